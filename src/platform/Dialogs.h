@@ -1,0 +1,33 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace mirelo::platform {
+
+// The button styles the game uses; the values are those of the classic message box.
+enum class MessageStyle : int {
+    Ok = 0,                 // an OK button, no icon
+    OkCancelQuestion = 33,  // OK (default) and Cancel, question-mark icon
+};
+
+enum class MessageAnswer : int { Ok = 1, Cancel = 2 };
+
+// Modal boxes: each call returns only when the user has answered.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // With no title the box shows the program's title. Closing the box counts as
+    // Cancel where there is one, else as OK.
+    virtual MessageAnswer MessageBox(const std::u16string &text, MessageStyle style,
+                                     const std::optional<std::u16string> &title) = 0;
+
+    // Returns the text in the box, or the empty text when the user cancels. The box
+    // accepts at most maxLength UTF-16 code units.
+    virtual std::u16string InputBox(const std::u16string &prompt, const std::u16string &title,
+                                    const std::u16string &defaultText, int maxLength) = 0;
+
+    virtual void Beep() = 0;
+};
+
+} // namespace mirelo::platform

@@ -1,0 +1,38 @@
+#include "Misc.h"
+
+#include <cmath>
+
+namespace mirelo::platform::Misc {
+
+namespace {
+// Nearest whole number, halves to the even neighbour (the default rounding mode).
+// Kept in 32 bits so that a very large screen still centres correctly.
+std::int32_t RoundHalfEven(double value) { return static_cast<std::int32_t>(std::nearbyint(value)); }
+} // namespace
+
+void ExitIfPrevInstance(Process &process) {
+    if (process.OtherInstanceRunning()) process.EndNow();
+}
+
+void FitClientArea(Window &form, Screen &screen, std::int16_t w, std::int16_t h) {
+    const double tx = screen.TwipsPerPixelX();
+    const double ty = screen.TwipsPerPixelY();
+    // Both frame sizes are measured before anything changes.
+    const auto frameW = RoundHalfEven(double(form.OuterWidthTwips()) - double(form.InnerWidthPixels()) * tx);
+    const auto frameH = RoundHalfEven(double(form.OuterHeightTwips()) - double(form.InnerHeightPixels()) * ty);
+    form.SetOuterWidthTwips(static_cast<float>(w * tx + frameW));
+    form.SetOuterHeightTwips(static_cast<float>(h * ty + frameH));
+}
+
+void CenterForm(Window &form, Screen &screen) {
+    const auto x = RoundHalfEven((double(screen.WidthTwips()) - double(form.OuterWidthTwips())) / 2.0);
+    const auto y = RoundHalfEven((double(screen.HeightTwips()) - double(form.OuterHeightTwips())) / 2.0);
+    form.MoveTwips(static_cast<float>(x), static_cast<float>(y));
+}
+
+void FitAndCenter(Window &form, Screen &screen, std::int16_t w, std::int16_t h) {
+    FitClientArea(form, screen, w, h);
+    CenterForm(form, screen);
+}
+
+} // namespace mirelo::platform::Misc

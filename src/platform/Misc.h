@@ -1,0 +1,27 @@
+#pragma once
+#include "Process.h"
+#include "Window.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace mirelo::platform::Misc {
+
+// Exchanges two values in place.
+template <typename T>
+void Swap(T &a, T &b) {
+    T t = std::move(a);
+    a = std::move(b);
+    b = std::move(t);
+}
+
+// Ends the process at once when another instance of the program is running.
+void ExitIfPrevInstance(Process &process);
+
+// Gives the window an inner area of w x h pixels whatever its frame.
+void FitClientArea(Window &form, Screen &screen, std::int16_t w, std::int16_t h);
+// Moves the window to the centre of the screen; size unchanged.
+void CenterForm(Window &form, Screen &screen);
+void FitAndCenter(Window &form, Screen &screen, std::int16_t w, std::int16_t h);
+
+} // namespace mirelo::platform::Misc

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace mirelo::platform {
+
+struct Version {
+    std::uint16_t major = 0;
+    std::uint16_t minor = 0;
+    std::uint16_t revision = 0;
+};
+
+class Process {
+public:
+    virtual ~Process() = default;
+
+    // Whether another instance of the program is already running.
+    virtual bool OtherInstanceRunning() = 0;
+    // The directory that holds the program file.
+    virtual std::filesystem::path ProgramDirectory() = 0;
+    virtual std::u16string Title() = 0;
+    virtual Version ProgramVersion() = 0;
+    // Ends the process at once: no further window event runs.
+    [[noreturn]] virtual void EndNow() = 0;
+};
+
+} // namespace mirelo::platform

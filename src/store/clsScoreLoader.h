@@ -1,0 +1,61 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace mirelo {
+
+// The time of a level that has no best time: 24 hours in milliseconds.
+inline constexpr std::int32_t NO_TIME = 86'400'000;
+
+// A save that could not replace the best-time file; the old file is left as it was.
+class ScoreFileError : public std::runtime_error {
+public:
+    ScoreFileError(const std::string &reason, std::filesystem::path file)
+        : std::runtime_error(reason + ": " + file.string()), file_(std::move(file)) {}
+    const std::filesystem::path &File() const { return file_; }
+
+private:
+    std::filesystem::path file_;
+};
+
+// The table of best times: for each of the five levels the shortest time in
+// milliseconds and its holder's name, and beside them four option flags.
+// Indexes outside their range throw std::out_of_range and change nothing.
+class clsScoreLoader {
+public:
+    static constexpr int LevelCount = 5;
+    static constexpr int SettingCount = 4;
+
+    // Resets times and names to the defaults, then takes what the file holds.
+    void LoadFile();
+    // Writes the whole table to FileName; throws ScoreFileError when it cannot.
+    void SaveFile() const;
+
+    const std::filesystem::path &FileName() const;
+    void SetFileName(const std::filesystem::path &NewFileName);
+
+    void RegistScore(std::uint8_t Level, std::int32_t HighScore, const std::u16string &Name);
+
+    std::int32_t HighScore(std::int16_t Index) const;
+    void SetHighScore(std::int16_t Index, std::int32_t NewScore);
+
+    std::u16string TopName(std::int16_t Index) const;
+    void SetTopName(std::int16_t Index, const std::u16string &NewName);
+
+    // A truth value: -1 true, 0 false.
+    std::int16_t Setting(std::int16_t Index) const;
+    void SetSetting(std::int16_t Index, std::int16_t bNewValue);
+
+private:
+    static bool IsMaskBit(std::int32_t p);
+
+    std::filesystem::path fileName_;
+    std::array<std::int32_t, LevelCount> highScores_{};
+    std::array<std::u16string, LevelCount> topNames_{};
+    std::array<std::int16_t, SettingCount> settings_{};
+};
+
+} // namespace mirelo
