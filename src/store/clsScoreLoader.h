@@ -14,10 +14,12 @@ inline constexpr std::int32_t NO_TIME = 86'400'000;
 class ScoreFileError : public std::runtime_error {
 public:
     ScoreFileError(const std::string &reason, std::filesystem::path file)
-        : std::runtime_error(reason + ": " + file.string()), file_(std::move(file)) {}
+        : std::runtime_error(reason + ": " + file.string()), reason_(reason), file_(std::move(file)) {}
+    const std::string &Reason() const { return reason_; }
     const std::filesystem::path &File() const { return file_; }
 
 private:
+    std::string reason_;
     std::filesystem::path file_;
 };
 

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the game need, and only
+# those that are missing, so a second run returns at once.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev                 # Widgets, Test, offscreen and xcb platforms, BMP and ICO formats
+  libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev     # the fuzz target of the best-time loader
+  xvfb xauth xdotool openbox   # a real X display with a window manager for end-to-end tests
+  imagemagick                  # screenshots
+  fonts-ipafont-gothic         # Japanese text
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

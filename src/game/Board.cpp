@@ -1,0 +1,65 @@
+#include "Board.h"
+
+#include "platform/Misc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace mirelo {
+
+namespace {
+constexpr platform::Rgb CLOSED_GREEN{0, 128, 0};
+constexpr platform::Rgb FRAME_BLACK{0, 0, 0};
+} // namespace
+
+BoardGrid::BoardGrid(std::int16_t pairCount, std::int16_t cols, std::int16_t rows)
+    : pairCount_(pairCount), cols_(cols), rows_(rows),
+      cells_(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows)) {
+    if (cols * rows != 2 * pairCount) throw std::invalid_argument("board must hold exactly its pairs");
+}
+
+std::size_t BoardGrid::Linear(int col, int row) const {
+    if (!Contains(col, row)) throw std::out_of_range("cell outside the board");
+    return static_cast<std::size_t>(col) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(row);
+}
+
+void DealPanels(BoardGrid &board, platform::RandomSource &random, std::int16_t faceUp) {
+    // Fill: pairs run down the columns, 0, 0, 1, 1, ...
+    int n = 0;
+    for (int col = 0; col < board.Cols(); ++col) {
+        for (int row = 0; row < board.Rows(); ++row) {
+            board(col, row).Picture = static_cast<std::int16_t>(n / 2);
+            board(col, row).IsOpen = faceUp;
+            ++n;
+        }
+    }
+    // Upward Fisher-Yates shuffle over the linear index.
+    const int cellCount = 2 * board.PairCount();
+    for (int i = 1; i < cellCount; ++i) {
+        const double u = random.Next();
+        // u < 1 keeps k <= i; the clamp only guards against a faulty source.
+        const int k = std::clamp(static_cast<int>(std::floor(u * (i + 1))), 0, i);
+        platform::Misc::Swap(board.AtLinear(i).Picture, board.AtLinear(k).Picture);
+    }
+}
+
+void DrawBoard(const BoardGrid &board, platform::Surface &surface) {
+    for (int col = 0; col < board.Cols(); ++col) {
+        for (int row = 0; row < board.Rows(); ++row) {
+            const PanelCell &cell = board(col, row);
+            const int x = col * PANEL_SIZE;
+            const int y = row * PANEL_SIZE;
+            if (cell.IsOpen != FALSE_VALUE) {
+                surface.CopyFromStrip(x, y, PANEL_SIZE, PANEL_SIZE, cell.Picture * PANEL_SIZE, 0);
+            } else {
+                surface.FillRect(x, y, x + PANEL_SIZE - 1, y + PANEL_SIZE - 1, CLOSED_GREEN);
+                surface.FrameRect(x, y, x + PANEL_SIZE - 1, y + PANEL_SIZE - 1, FRAME_BLACK);
+            }
+        }
+    }
+    // One refresh: the window never shows a half-drawn board.
+    surface.Refresh();
+}
+
+} // namespace mirelo

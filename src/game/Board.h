@@ -1,0 +1,75 @@
+#pragma once
+#include "platform/Random.h"
+#include "platform/Surface.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace mirelo {
+
+// Truth values as the game stores them: -1 true, 0 false; any non-zero reads true.
+inline constexpr std::int16_t TRUE_VALUE = -1;
+inline constexpr std::int16_t FALSE_VALUE = 0;
+
+inline constexpr int PANEL_SIZE = 32;
+
+struct PanelCell {
+    std::int16_t Picture = 0;  // also the index of the tile in the picture strip
+    std::int16_t IsOpen = FALSE_VALUE;
+};
+
+struct LevelInfo {
+    std::u16string_view Caption;
+    std::int16_t PairCount;
+    std::int16_t Cols;
+    std::int16_t Rows;
+};
+
+inline constexpr int LEVEL_COUNT = 5;
+// Levels 1 to 5 at indexes 0 to 4.
+inline constexpr std::array<LevelInfo, LEVEL_COUNT> LEVELS{{
+    {u"超初級", 3, 3, 2},
+    {u"初級", 6, 4, 3},
+    {u"中級", 12, 6, 4},
+    {u"上級", 48, 12, 8},
+    {u"超上級", 126, 18, 14},
+}};
+
+// The grid of panels. Cells are addressed by column, then row; the linear index
+// n of cell (col, row) is col * Rows + row, the order in which dealing fills and
+// shuffles.
+class BoardGrid {
+public:
+    BoardGrid() = default;
+    // A board of the given size with every cell cleared.
+    BoardGrid(std::int16_t pairCount, std::int16_t cols, std::int16_t rows);
+
+    std::int16_t PairCount() const { return pairCount_; }
+    std::int16_t Cols() const { return cols_; }
+    std::int16_t Rows() const { return rows_; }
+    bool Contains(int col, int row) const { return col >= 0 && col < cols_ && row >= 0 && row < rows_; }
+
+    PanelCell &operator()(int col, int row) { return cells_[Linear(col, row)]; }
+    const PanelCell &operator()(int col, int row) const { return cells_[Linear(col, row)]; }
+    PanelCell &AtLinear(int n) { return cells_.at(static_cast<std::size_t>(n)); }
+
+private:
+    std::size_t Linear(int col, int row) const;
+
+    std::int16_t pairCount_ = 0;
+    std::int16_t cols_ = 0;
+    std::int16_t rows_ = 0;
+    std::vector<PanelCell> cells_;
+};
+
+// Fills the pictures 0, 0, 1, 1, ... down the columns, then shuffles them with an
+// upward Fisher-Yates shuffle over the linear index; every IsOpen becomes faceUp.
+void DealPanels(BoardGrid &board, platform::RandomSource &random, std::int16_t faceUp);
+
+// Draws every cell onto the surface (a tile for an open panel, a green square with
+// a black frame for a closed one), then refreshes the window once.
+void DrawBoard(const BoardGrid &board, platform::Surface &surface);
+
+} // namespace mirelo

@@ -1,0 +1,109 @@
+#include "FormMain.h"
+
+#include "MenuTree.h"
+#include "platform/Misc.h"
+
+#include <string>
+
+namespace mirelo {
+
+namespace {
+const std::filesystem::path SCORE_FILE_NAME = "Mirelo.dat";
+const std::filesystem::path STRIP_FILE_NAME = "Mirelo.bmp";
+
+} // namespace
+
+FormMain::FormMain(platform::Platform &platform) : platform_(platform) {}
+
+clsScoreLoader &FormMain::ScoreLoader() {
+    if (!scoreLoader_) scoreLoader_ = std::make_unique<clsScoreLoader>();
+    return *scoreLoader_;
+}
+
+void FormMain::Form_Load() {
+    platform::Misc::ExitIfPrevInstance(platform_.process);
+
+    const std::filesystem::path directory = platform_.process.ProgramDirectory();
+    clsScoreLoader &table = ScoreLoader();
+    table.SetFileName(directory / SCORE_FILE_NAME);
+    table.LoadFile();
+
+    SetTopMost(table.Setting(0));
+
+    // The strip must be in place before the first board is drawn.
+    platform_.surface.LoadStrip(directory / STRIP_FILE_NAME);
+
+    Level_Click(3);
+}
+
+void FormMain::SetLevel(std::int16_t level) {
+    const LevelInfo &info = LEVELS.at(static_cast<std::size_t>(level - 1));
+    currentLevel_ = level;
+    board_ = BoardGrid(info.PairCount, info.Cols, info.Rows);
+    ShowPreview();
+}
+
+void FormMain::ShowPreview() {
+    platform_.random.ReseedFromClock();
+    DealPanels(TRUE_VALUE);
+    DrawBoard();
+    playing_ = FALSE_VALUE;
+}
+
+void FormMain::DealPanels(std::int16_t faceUp) { mirelo::DealPanels(board_, platform_.random, faceUp); }
+
+void FormMain::DrawBoard() { mirelo::DrawBoard(board_, platform_.surface); }
+
+void FormMain::Level_Click(std::int16_t Index) {
+    SetLevel(Index);
+    const auto w = static_cast<std::int16_t>(board_.Cols() * PANEL_SIZE);
+    const auto h = static_cast<std::int16_t>(board_.Rows() * PANEL_SIZE);
+    platform::Misc::FitAndCenter(platform_.window, platform_.screen, w, h);
+}
+
+void FormMain::SetTopMost(std::int16_t bNewValue) {
+    topMostChecked_ = bNewValue;
+    ScoreLoader().SetSetting(0, bNewValue);
+    platform_.window.SetAlwaysOnTop(bNewValue != FALSE_VALUE);
+}
+
+void FormMain::mnuOptionTopMost_Click() {
+    SetTopMost(topMostChecked_ != FALSE_VALUE ? FALSE_VALUE : TRUE_VALUE);
+}
+
+void FormMain::mnuGameExit_Click() {
+    try {
+        ScoreLoader().SaveFile();
+    } catch (const ScoreFileError &error) {
+        // The old file is intact; the player should know this run's times are not kept.
+        platform_.dialogs.MessageBox(u"ベストタイムを保存できませんでした。\n" + error.File().u16string() + u"\n" +
+                                         std::u16string(error.Reason().begin(), error.Reason().end()),
+                                     platform::MessageStyle::Ok, std::nullopt);
+    }
+    platform_.process.EndNow();
+}
+
+void FormMain::OnUnload() { mnuGameExit_Click(); }
+
+void FormMain::OnKeyDown(std::int16_t keyCode, std::int16_t shift) {
+    if (keyCode == platform::KeyF2 && shift == 0) StartGame();
+}
+
+std::vector<platform::MenuItem> FormMain::MenuTree() const { return BuildMainMenu(topMostChecked_ != FALSE_VALUE); }
+
+void FormMain::ShowPopupMenu() {
+    if (const auto chosen = platform_.menu.ShowPopup(MenuTree())) RunMenuCommand(*chosen);
+}
+
+void FormMain::RunMenuCommand(const platform::MenuCommand &command) {
+    switch (command.id) {
+    case mnuGameStart: StartGame(); break;
+    case Level: Level_Click(command.index); break;
+    case mnuGameHighScore: ShowHighScores(); break;
+    case mnuGameExit: mnuGameExit_Click(); break;
+    case mnuOptionTopMost: mnuOptionTopMost_Click(); break;
+    default: break;  // Cancel closes the menu with no effect
+    }
+}
+
+} // namespace mirelo

@@ -1,0 +1,76 @@
+#pragma once
+#include "Board.h"
+#include "platform/Platform.h"
+#include "platform/WindowEvents.h"
+#include "store/clsScoreLoader.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace mirelo {
+
+// The state of one turn and of the game's clock.
+struct PlayState {
+    std::int16_t ClickPhase = 0;  // 0: first panel, 1: second panel, 2: unequal pair shown
+    std::int16_t FirstCol = 0;
+    std::int16_t FirstRow = 0;
+    std::int16_t FoundPairs = 0;
+    std::uint32_t StartTime = 0;  // tick count when the game started
+};
+
+// The main window: the board, play, the best-time table and every command.
+class FormMain final : public platform::WindowEvents {
+public:
+    explicit FormMain(platform::Platform &platform);
+
+    // Start-up, before the window is first shown.
+    void Form_Load();
+
+    // The board.
+    void SetLevel(std::int16_t level);
+    void ShowPreview();
+    void DealPanels(std::int16_t faceUp);
+    void DrawBoard();
+
+    // Play.
+    void StartGame();
+    void ShowHighScores();
+
+    // Window events.
+    void OnMouseDown(std::int16_t button, std::int16_t shift, float x, float y) override;
+    void OnKeyDown(std::int16_t keyCode, std::int16_t shift) override;
+    void OnUnload() override;
+
+    // Commands of the popup menu.
+    void Level_Click(std::int16_t Index);
+    void mnuGameExit_Click();
+    void mnuOptionTopMost_Click();
+    void SetTopMost(std::int16_t bNewValue);
+    std::vector<platform::MenuItem> MenuTree() const;
+
+    // The one best-time table, created on first use.
+    clsScoreLoader &ScoreLoader();
+
+    const BoardGrid &Board() const { return board_; }
+    std::int16_t CurrentLevel() const { return currentLevel_; }
+    bool Playing() const { return playing_ != FALSE_VALUE; }
+    const PlayState &Play() const { return play_; }
+
+private:
+    void PlayClick(int col, int row);
+    void CompleteGame();
+    void AskBestTimeName(std::int16_t levelIndex);
+    void ShowPopupMenu();
+    void RunMenuCommand(const platform::MenuCommand &command);
+
+    platform::Platform &platform_;
+    BoardGrid board_;
+    std::int16_t currentLevel_ = 0;
+    std::int16_t playing_ = FALSE_VALUE;
+    PlayState play_;
+    std::int16_t topMostChecked_ = FALSE_VALUE;
+    std::unique_ptr<clsScoreLoader> scoreLoader_;
+};
+
+} // namespace mirelo

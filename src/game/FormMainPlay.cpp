@@ -1,0 +1,114 @@
+// Play: the clock, the click phases of a turn, the end of a game and best times.
+#include "FormMain.h"
+
+#include "HighScoreText.h"
+#include "TimeText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace mirelo {
+
+namespace {
+// The most UTF-16 code units a name can have in the best-time file.
+constexpr int MAX_NAME_LENGTH = 127;
+
+// Mouse positions are rounded to whole pixels, halves to even.
+int PixelOf(float position) { return static_cast<int>(std::nearbyint(position)); }
+} // namespace
+
+void FormMain::StartGame() {
+    DealPanels(FALSE_VALUE);
+    DrawBoard();
+    playing_ = TRUE_VALUE;
+    play_.ClickPhase = 0;
+    play_.FoundPairs = 0;
+    // The clock starts after the closed board has been drawn.
+    play_.StartTime = platform_.clock.TickCount();
+}
+
+void FormMain::OnMouseDown(std::int16_t button, std::int16_t /*shift*/, float x, float y) {
+    if (button != platform::LeftButton) {
+        ShowPopupMenu();
+        return;
+    }
+    if (playing_ == FALSE_VALUE) return;
+    const int px = PixelOf(x);
+    const int py = PixelOf(y);
+    if (px < 0 || py < 0) return;
+    PlayClick(px / PANEL_SIZE, py / PANEL_SIZE);
+}
+
+void FormMain::PlayClick(int col, int row) {
+    if (play_.ClickPhase == 2) {
+        // Only turns the unequal pair back, whichever cell was clicked.
+        DrawBoard();
+        play_.ClickPhase = 0;
+        return;
+    }
+    // Outside the board (the window is always fitted to it, so only by accident).
+    if (!board_.Contains(col, row)) return;
+    PanelCell &cell = board_(col, row);
+    if (cell.IsOpen != FALSE_VALUE) return;  // also the first panel of this turn
+
+    cell.IsOpen = TRUE_VALUE;
+    DrawBoard();
+    if (play_.ClickPhase == 0) {
+        play_.FirstCol = static_cast<std::int16_t>(col);
+        play_.FirstRow = static_cast<std::int16_t>(row);
+        play_.ClickPhase = 1;
+        return;
+    }
+
+    PanelCell &first = board_(play_.FirstCol, play_.FirstRow);
+    if (first.Picture == cell.Picture) {
+        ++play_.FoundPairs;
+        platform_.dialogs.Beep();
+        play_.ClickPhase = 0;
+        if (play_.FoundPairs >= board_.PairCount()) CompleteGame();
+    } else {
+        // Closed in the data only: both pictures stay on screen until the next click.
+        first.IsOpen = FALSE_VALUE;
+        cell.IsOpen = FALSE_VALUE;
+        play_.ClickPhase = 2;
+    }
+}
+
+void FormMain::CompleteGame() {
+    // Unsigned difference: right across a wrap of the 32-bit tick count. A game
+    // longer than the time range is held at its largest value, never negative.
+    const std::uint32_t ticks = platform_.clock.TickCount() - play_.StartTime;
+    const auto elapsed = static_cast<std::int32_t>(
+        std::min<std::uint32_t>(ticks, std::numeric_limits<std::int32_t>::max()));
+
+    platform_.dialogs.MessageBox(u"ただいまのタイム：" + FormatTime(elapsed), platform::MessageStyle::Ok, u"完成");
+
+    const auto levelIndex = static_cast<std::int16_t>(currentLevel_ - 1);
+    clsScoreLoader &table = ScoreLoader();
+    if (table.HighScore(levelIndex) > elapsed) {
+        // The time is stored before the name is asked.
+        table.SetHighScore(levelIndex, elapsed);
+        AskBestTimeName(levelIndex);
+        ShowHighScores();
+    }
+    playing_ = FALSE_VALUE;
+}
+
+void FormMain::AskBestTimeName(std::int16_t levelIndex) {
+    clsScoreLoader &table = ScoreLoader();
+    std::u16string name;
+    // The name cannot be declined: an empty answer or Cancel asks again.
+    while (name.empty()) {
+        name = platform_.dialogs.InputBox(u"あなたの名前を入力してください",
+                                          u"ベストタイム" + DecimalText(table.HighScore(levelIndex)),
+                                          table.TopName(levelIndex), MAX_NAME_LENGTH);
+    }
+    table.SetTopName(levelIndex, name);
+}
+
+void FormMain::ShowHighScores() {
+    platform_.dialogs.MessageBox(HighScoreListing(ScoreLoader()), platform::MessageStyle::Ok, u"ハイスコア");
+}
+
+} // namespace mirelo

@@ -1,0 +1,11 @@
+#pragma once
+#include "store/clsScoreLoader.h"
+
+#include <string>
+
+namespace mirelo {
+
+// The listing of every level's holder and best time, then the total.
+std::u16string HighScoreListing(const clsScoreLoader &table);
+
+} // namespace mirelo

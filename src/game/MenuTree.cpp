@@ -1,0 +1,53 @@
+#include "MenuTree.h"
+
+#include "Board.h"
+
+#include <string>
+
+namespace mirelo {
+
+namespace {
+platform::MenuItem Item(std::u16string caption, MenuId id, std::int16_t index = 0) {
+    platform::MenuItem item;
+    item.caption = std::move(caption);
+    item.command = {id, index};
+    return item;
+}
+
+platform::MenuItem Submenu(std::u16string caption, std::vector<platform::MenuItem> children) {
+    platform::MenuItem item = Item(std::move(caption), mnuNone);
+    item.children = std::move(children);
+    return item;
+}
+
+// Captions of the levels double as the captions of the time report entries.
+std::u16string LevelCaption(int levelIndex) { return std::u16string(LEVELS[static_cast<std::size_t>(levelIndex)].Caption); }
+} // namespace
+
+std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {
+    platform::MenuItem start = Item(u"始める(&S)", mnuGameStart);
+    start.shortcut = u"F2";
+
+    std::vector<platform::MenuItem> levels;
+    for (std::int16_t n = 1; n <= LEVEL_COUNT; ++n) levels.push_back(Item(LevelCaption(n - 1), Level, n));
+
+    std::vector<platform::MenuItem> ranking;
+    for (std::int16_t i = 0; i < LEVEL_COUNT; ++i) ranking.push_back(Item(LevelCaption(i), mnuGameRanking, i));
+    ranking.push_back(Item(u"総合", mnuGameRanking, LEVEL_COUNT));
+
+    platform::MenuItem topMost = Item(u"常に手前に表示(&T)", mnuOptionTopMost);
+    topMost.checked = topMostChecked;
+
+    platform::MenuItem rule = Item(u"ルール(&R)", mnuHelpRule);
+    rule.shortcut = u"F1";
+
+    return {
+        Submenu(u"ゲーム(&G)", {start, Submenu(u"レベル(&L)", levels), Item(u"ハイスコア(&H)", mnuGameHighScore),
+                               Submenu(u"タイム報告", ranking), Item(u"-", mnuNone), Item(u"終了(&X)", mnuGameExit)}),
+        Submenu(u"オプション(&O)", {topMost}),
+        Submenu(u"ヘルプ(&H)", {rule, Item(u"Mireloについて(&A)", mnuHelpAbout)}),
+        Item(u"キャンセル", mnuCancel),
+    };
+}
+
+} // namespace mirelo

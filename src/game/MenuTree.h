@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/Menu.h"
+
+#include <vector>
+
+namespace mirelo {
+
+// The commands of the main window's popup menu.
+enum MenuId : int {
+    mnuNone = 0,
+    mnuGameStart,
+    Level,  // control array, index = level number 1 to 5
+    mnuGameHighScore,
+    mnuGameRanking,  // control array, index 0 to 5
+    mnuGameExit,
+    mnuOptionTopMost,
+    mnuHelpRule,
+    mnuHelpAbout,
+    mnuCancel,
+};
+
+// The four items of the hidden menu mnuMain: Game, Options, Help and Cancel.
+std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked);
+
+} // namespace mirelo

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: unit tests on a fake platform, Qt-backend
+# tests on the offscreen platform, end-to-end tests of the built program in a real
+# X window (a virtual display started here), and a short fuzz run of the loader.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
+
+source scripts/xvfb.sh
+start_virtual_display
+ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+fuzz/run.sh "${MIRELO_FUZZ_SECONDS:-30}"

@@ -1,0 +1,299 @@
+// Play: the click phases, the clock, the end of a game, best times and the listing.
+#include "FakePlatform.h"
+#include "game/FormMain.h"
+#include "game/MenuTree.h"
+#include "game/TimeText.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace mirelo {
+namespace {
+
+using fake::FakePlatform;
+using platform::LeftButton;
+using platform::MessageStyle;
+
+// Level 1 dealt by a source that always yields 0:
+//   row 0: 2 0 1
+//   row 1: 0 1 2
+struct Cell {
+    int col, row;
+};
+constexpr Cell PAIR0_A{1, 0}, PAIR0_B{0, 1};
+constexpr Cell PAIR1_A{2, 0}, PAIR1_B{1, 1};
+constexpr Cell PAIR2_A{0, 0}, PAIR2_B{2, 1};
+
+class PlayTest : public ::testing::Test {
+protected:
+    PlayTest() {
+        fake.random.values = {0.0};
+        form.ScoreLoader().SetFileName(std::filesystem::path(::testing::TempDir()) / "no-such-dir" / "Mirelo.dat");
+        form.ScoreLoader().LoadFile();  // the default table
+        form.SetLevel(1);
+    }
+
+    void Click(Cell cell, std::int16_t button = LeftButton) {
+        form.OnMouseDown(button, 0, float(cell.col * 32 + 16), float(cell.row * 32 + 16));
+    }
+    bool IsOpen(Cell cell) const { return form.Board()(cell.col, cell.row).IsOpen != 0; }
+    std::int16_t Phase() const { return form.Play().ClickPhase; }
+
+    // Plays a whole level-1 game that takes the given time.
+    void PlayGame(std::int32_t ms) {
+        fake.clock.now = 5000;
+        form.StartGame();
+        Click(PAIR0_A), Click(PAIR0_B), Click(PAIR1_A), Click(PAIR1_B), Click(PAIR2_A);
+        fake.clock.now = 5000 + std::uint32_t(ms);
+        Click(PAIR2_B);
+    }
+
+    FakePlatform fake;
+    FormMain form{fake.platform};
+};
+
+TEST_F(PlayTest, WholeGameShowsTheTimeAsksTheNameAndListsTheBestTimes) {
+    fake.dialogs.inputAnswers = {u"たろう"};
+    PlayGame(83123);
+
+    EXPECT_FALSE(form.Playing());
+    EXPECT_EQ(fake.dialogs.events,
+              (std::vector<std::string>{"beep", "beep", "beep", "message", "input", "message"}));
+    const auto &time = fake.dialogs.messages.at(0);
+    EXPECT_EQ(time.text, u"ただいまのタイム：0 時間 1 分 23 秒 123");
+    EXPECT_EQ(time.style, MessageStyle::Ok);
+    EXPECT_EQ(time.title, u"完成");
+
+    const auto &name = fake.dialogs.inputs.at(0);
+    EXPECT_EQ(name.prompt, u"あなたの名前を入力してください");
+    EXPECT_EQ(name.title, u"ベストタイム83123");
+    EXPECT_EQ(name.defaultText, u"名前なし");
+    EXPECT_EQ(name.maxLength, 127);
+
+    EXPECT_EQ(form.ScoreLoader().HighScore(0), 83123);
+    EXPECT_EQ(form.ScoreLoader().TopName(0), u"たろう");
+    const auto &listing = fake.dialogs.messages.at(1);
+    EXPECT_EQ(listing.title, u"ハイスコア");
+    EXPECT_TRUE(listing.text.starts_with(u"レベル1\nたろう\n0 時間 1 分 23 秒 123\n\nレベル2\n"));
+}
+
+TEST_F(PlayTest, OnlyATimeStrictlyBelowTheBestAsksForAName) {
+    struct Case {
+        std::int32_t stored, played;
+        bool newBest;
+    };
+    for (const Case c : {Case{83123, 83123, false}, {83123, 83124, false}, {83123, 83122, true},
+                         {NO_TIME, NO_TIME - 1, true}, {NO_TIME, NO_TIME, false}}) {
+        SCOPED_TRACE(c.played);
+        fake.dialogs = {};
+        form.ScoreLoader().SetHighScore(0, c.stored);
+        form.ScoreLoader().SetTopName(0, u"はなこ");
+        PlayGame(c.played);
+        EXPECT_EQ(fake.dialogs.inputs.size(), c.newBest ? 1u : 0u);
+        EXPECT_EQ(fake.dialogs.messages.size(), c.newBest ? 2u : 1u);
+        EXPECT_EQ(form.ScoreLoader().HighScore(0), c.newBest ? c.played : c.stored);
+        // Confirming the default keeps the previous holder's name with the new time.
+        EXPECT_EQ(form.ScoreLoader().TopName(0), u"はなこ");
+        EXPECT_FALSE(form.Playing());
+    }
+}
+
+TEST_F(PlayTest, AnEmptyAnswerOrCancelAsksAgainWithTheTimeAlreadyStored) {
+    std::vector<std::int32_t> storedWhileAsked;
+    fake.dialogs.onBox = [&] { storedWhileAsked.push_back(form.ScoreLoader().HighScore(0)); };
+    fake.dialogs.inputAnswers = {u"", u"", u" "};  // cleared, cancelled, then a blank name
+    PlayGame(4000);
+
+    ASSERT_EQ(fake.dialogs.inputs.size(), 3u);
+    for (const auto &box : fake.dialogs.inputs) EXPECT_EQ(box.title, u"ベストタイム4000");
+    EXPECT_EQ(storedWhileAsked, (std::vector<std::int32_t>{NO_TIME, 4000, 4000, 4000, 4000}));
+    EXPECT_EQ(form.ScoreLoader().TopName(0), u" ");
+}
+
+TEST_F(PlayTest, ElapsedTimeSurvivesAWrapOfTheTickCount) {
+    struct Case {
+        std::uint32_t start, end;
+        std::int32_t elapsed;
+    };
+    for (const Case c : {Case{0xFFFFFF00u, 0x100u, 512}, {0x7FFFFFF0u, 0x80000010u, 32},
+                         // Longer than the time range: held at its largest value, no best time.
+                         {0u, 0x80000005u, std::numeric_limits<std::int32_t>::max()}}) {
+        fake.dialogs = {};
+        form.ScoreLoader().SetHighScore(0, NO_TIME);
+        fake.clock.now = c.start;
+        form.StartGame();
+        Click(PAIR0_A), Click(PAIR0_B), Click(PAIR1_A), Click(PAIR1_B), Click(PAIR2_A);
+        fake.clock.now = c.end;
+        Click(PAIR2_B);
+        EXPECT_EQ(fake.dialogs.messages.at(0).text, u"ただいまのタイム：" + FormatTime(c.elapsed));
+        EXPECT_EQ(form.ScoreLoader().HighScore(0), c.elapsed < NO_TIME ? c.elapsed : NO_TIME);
+    }
+}
+
+TEST_F(PlayTest, ClickPhases) {
+    form.StartGame();
+    EXPECT_EQ(Phase(), 0);
+
+    // Phase 0 -> 1: the panel opens and shows.
+    Click(PAIR0_A);
+    EXPECT_TRUE(IsOpen(PAIR0_A));
+    EXPECT_EQ(Phase(), 1);
+    EXPECT_EQ(fake.surface.PictureAt(PAIR0_A.col, PAIR0_A.row), 0);
+
+    // The first panel again changes nothing.
+    const int refreshes = fake.surface.refreshCount;
+    Click(PAIR0_A);
+    EXPECT_EQ(Phase(), 1);
+    EXPECT_EQ(fake.surface.refreshCount, refreshes);
+
+    // Equal pair: counted with a beep, back to phase 0, both stay open.
+    Click(PAIR0_B);
+    EXPECT_EQ(Phase(), 0);
+    EXPECT_EQ(form.Play().FoundPairs, 1);
+    EXPECT_EQ(fake.dialogs.beeps, 1);
+    EXPECT_TRUE(IsOpen(PAIR0_A) && IsOpen(PAIR0_B));
+
+    // An open panel in phase 0 changes nothing.
+    Click(PAIR0_B);
+    EXPECT_EQ(Phase(), 0);
+    EXPECT_EQ(fake.surface.refreshCount, refreshes + 1);
+
+    // Unequal pair: closed in the data only, both pictures stay on screen.
+    Click(PAIR1_A);
+    Click(PAIR2_A);
+    EXPECT_EQ(Phase(), 2);
+    EXPECT_FALSE(IsOpen(PAIR1_A) || IsOpen(PAIR2_A));
+    EXPECT_EQ(fake.surface.PictureAt(PAIR1_A.col, PAIR1_A.row), 1);
+    EXPECT_EQ(fake.surface.PictureAt(PAIR2_A.col, PAIR2_A.row), 2);
+    EXPECT_EQ(fake.dialogs.beeps, 1);
+
+    // The next click only turns them back, whichever cell it lands on.
+    Click(PAIR2_B);
+    EXPECT_EQ(Phase(), 0);
+    EXPECT_FALSE(IsOpen(PAIR2_B));
+    EXPECT_EQ(fake.surface.PictureAt(PAIR1_A.col, PAIR1_A.row), -1);
+    EXPECT_EQ(fake.surface.PictureAt(PAIR2_A.col, PAIR2_A.row), -1);
+    EXPECT_EQ(fake.surface.PictureAt(PAIR0_A.col, PAIR0_A.row), 0);
+
+    // Also on an open cell in phase 2.
+    Click(PAIR1_A), Click(PAIR2_A);
+    Click(PAIR0_A);
+    EXPECT_EQ(Phase(), 0);
+    EXPECT_TRUE(IsOpen(PAIR0_A));
+}
+
+TEST_F(PlayTest, OtherButtonsOpenTheMenuAndLeaveTheGameAsItWas) {
+    form.StartGame();
+    Click(PAIR0_A);
+    const PlayState before = form.Play();
+    for (const std::int16_t button : {platform::RightButton, platform::MiddleButton}) {
+        Click(PAIR0_B, button);
+        EXPECT_EQ(form.Play().ClickPhase, before.ClickPhase);
+        EXPECT_EQ(form.Play().StartTime, before.StartTime);
+        EXPECT_FALSE(IsOpen(PAIR0_B));
+        EXPECT_TRUE(form.Playing());
+    }
+    ASSERT_EQ(fake.menu.shown.size(), 2u);
+    // The popup holds Game, Options, Help and Cancel.
+    EXPECT_EQ(fake.menu.shown[0].size(), 4u);
+}
+
+TEST_F(PlayTest, LeftClicksOutsideAGameDoNothing) {
+    auto clickEverywhere = [&] {
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 2; ++row) Click({col, row});
+    };
+    // Every panel closed in the data, so a click would open one if it played.
+    form.DealPanels(0);
+    const int refreshes = fake.surface.refreshCount;
+    clickEverywhere();  // before the first Start
+    EXPECT_EQ(fake.surface.refreshCount, refreshes);
+
+    form.StartGame();
+    form.SetLevel(1);  // a level change ends the game
+    form.DealPanels(0);
+    const int afterLevel = fake.surface.refreshCount;
+    clickEverywhere();
+    EXPECT_EQ(fake.surface.refreshCount, afterLevel);
+    EXPECT_EQ(Phase(), 0);
+
+    PlayGame(1000);
+    form.DealPanels(0);
+    const int afterGame = fake.surface.refreshCount;
+    clickEverywhere();
+    EXPECT_EQ(fake.surface.refreshCount, afterGame);
+}
+
+TEST_F(PlayTest, PointerPositionIsRoundedHalfToEvenAndNeverLeavesTheBoard) {
+    form.StartGame();
+    struct Case {
+        float x, y;
+        int col;  // -1: nothing opens
+    };
+    for (const Case c : {Case{31.4f, 5, 0}, {31.5f, 5, 1}, {32.5f, 5, 1}, {95.4f, 5, 2}, {95.5f, 5, -1},
+                         {200, 5, -1}, {5, 64, -1}, {-0.6f, 5, -1}, {5, -40, -1}}) {
+        SCOPED_TRACE(c.x);
+        form.StartGame();
+        form.OnMouseDown(LeftButton, 0, c.x, c.y);
+        EXPECT_EQ(Phase(), c.col < 0 ? 0 : 1);
+        if (c.col >= 0) {
+            EXPECT_EQ(form.Play().FirstCol, c.col);
+        }
+    }
+}
+
+TEST_F(PlayTest, StartGameDealsFaceDownAndStartsTheClockAfterDrawing) {
+    fake.clock.now = 777;
+    form.StartGame();
+    EXPECT_TRUE(form.Playing());
+    EXPECT_EQ(form.Play().StartTime, 777u);
+    EXPECT_EQ(form.Play().FoundPairs, 0);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_FALSE(IsOpen({col, row}));
+            EXPECT_EQ(fake.surface.PictureAt(col, row), -1);
+        }
+    // Starting again mid-game abandons it without a message.
+    Click(PAIR0_A), Click(PAIR0_B);
+    form.StartGame();
+    EXPECT_EQ(form.Play().FoundPairs, 0);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+}
+
+TEST_F(PlayTest, F2WithoutModifiersStartsAGame) {
+    for (const std::int16_t shift : {platform::ShiftKey, platform::CtrlKey, platform::AltKey}) {
+        form.OnKeyDown(platform::KeyF2, shift);
+        EXPECT_FALSE(form.Playing());
+    }
+    form.OnKeyDown(platform::KeyF1, 0);
+    EXPECT_FALSE(form.Playing());
+    form.OnKeyDown(platform::KeyF2, 0);
+    EXPECT_TRUE(form.Playing());
+}
+
+TEST(HighScoreListing, AllLevelsWithoutATime) {
+    fake::FakePlatform fake;
+    FormMain form(fake.platform);
+    form.ScoreLoader().SetFileName(std::filesystem::path(::testing::TempDir()) / "no-such-dir" / "Mirelo.dat");
+    form.ScoreLoader().LoadFile();
+    form.ShowHighScores();
+    std::u16string expected;
+    for (const char16_t digit : std::u16string(u"12345"))
+        expected += std::u16string(u"レベル") + digit + u"\n名前なし\n24 時間 0 分 0 秒 0\n\n";
+    expected += u"合計： 120 時間 0 分 0 秒 0";
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].text, expected);
+    EXPECT_EQ(fake.dialogs.messages[0].title, u"ハイスコア");
+}
+
+TEST(FormatTime, Examples) {
+    EXPECT_EQ(FormatTime(83123), u"0 時間 1 分 23 秒 123");
+    EXPECT_EQ(FormatTime(NO_TIME), u"24 時間 0 分 0 秒 0");
+    EXPECT_EQ(FormatTime(0), u"0 時間 0 分 0 秒 0");
+    EXPECT_EQ(FormatTime(5 * NO_TIME), u"120 時間 0 分 0 秒 0");
+    EXPECT_EQ(FormatTime(3'600'000 + 59 * 60'000 + 59'999), u"1 時間 59 分 59 秒 999");
+}
+
+} // namespace
+} // namespace mirelo

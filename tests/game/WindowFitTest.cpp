@@ -1,0 +1,43 @@
+// Fitting the window to the board and centring it on the screen.
+#include "FakePlatform.h"
+#include "game/FormMain.h"
+#include "platform/Misc.h"
+
+#include <gtest/gtest.h>
+
+namespace mirelo {
+namespace {
+
+TEST(WindowFit, EveryLevelGivesAnInnerAreaOfExactlyTheBoard) {
+    fake::FakePlatform fake;
+    FormMain form(fake.platform);
+    for (std::int16_t level = 1; level <= 5; ++level) {
+        form.Level_Click(level);
+        EXPECT_EQ(fake.window.InnerWidthPixels(), form.Board().Cols() * 32.0f);
+        EXPECT_EQ(fake.window.InnerHeightPixels(), form.Board().Rows() * 32.0f);
+    }
+    EXPECT_EQ(fake.window.InnerWidthPixels(), 576.0f);
+    EXPECT_EQ(fake.window.InnerHeightPixels(), 448.0f);
+}
+
+TEST(WindowFit, CentresInTwipsWithHalvesToEven) {
+    // 1920 x 1080 pixels at 15 twips per pixel, a frame of 6 pixels each way.
+    fake::FakeWindow window;
+    platform::Misc::FitAndCenter(window, window, 192, 128);
+    EXPECT_EQ(window.OuterWidthTwips(), 2970.0f);
+    EXPECT_EQ(window.OuterHeightTwips(), 2010.0f);
+    EXPECT_EQ(window.left, 12915.0f);
+    EXPECT_EQ(window.top, 7095.0f);
+
+    struct Case {
+        float outerWidth, left;
+    };
+    for (const Case c : {Case{2985, 12908}, {3015, 12892}}) {
+        window.SetOuterWidthTwips(c.outerWidth);
+        platform::Misc::CenterForm(window, window);
+        EXPECT_EQ(window.left, c.left) << c.outerWidth;
+    }
+}
+
+} // namespace
+} // namespace mirelo
