@@ -1,0 +1,166 @@
+#include "TilePainter.h"
+
+#include "TileShapes.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace mirelo::assets {
+namespace {
+
+static_assert(kShapeCount * kStyleCount == kTileCount);
+
+const QColor kCard(255, 250, 236);   // open card: light cream, far from the green of a closed panel
+const QColor kCardEdge(128, 116, 98); // thin frame that makes an open tile read as a card
+const QColor kInk(28, 28, 32);        // outline of every shape
+const QColor kPaper(255, 255, 255);   // light parts of the patterns
+
+// Strong colours of clearly different hue, all of middle lightness so that
+// both the white patterns and the dark outline stand out on them. Any two of
+// them differ by at least 70 in some channel.
+const std::array<QColor, 14> kColours{{
+    {225, 25, 25},   // red
+    {235, 125, 0},   // orange
+    {160, 150, 0},   // olive gold
+    {90, 170, 20},   // lime
+    {0, 150, 140},   // teal
+    {0, 200, 210},   // cyan
+    {20, 120, 230},  // azure
+    {80, 50, 240},   // blue
+    {150, 40, 230},  // violet
+    {220, 20, 200},  // magenta
+    {230, 20, 110},  // rose
+    {240, 110, 150}, // pink
+    {140, 80, 20},   // brown
+    {90, 100, 130},  // slate
+}};
+
+// The tiles of one shape, and the tiles of one style, all get different
+// colours (5 and 3 are prime to 14).
+QColor colourOf(int shape, int style) { return kColours[(shape * 5 + style * 3) % kColours.size()]; }
+
+// The path shrunk by d pixels on every side.
+QPainterPath inset(const QPainterPath &path, qreal d) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(2 * d);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return path.subtracted(stroker.createStroke(path)).simplified();
+}
+
+// The pixel of the shape farthest from its edge, so that rings centred on it
+// read as a target even on a crescent or a bolt.
+QPoint innermostPixel(const QPainterPath &shape) {
+    QImage mask(kTileSize, kTileSize, QImage::Format_Grayscale8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.fillPath(shape, Qt::white);
+    }
+    const auto inside = [&](int x, int y) { return mask.pixelColor(x, y).value() > 127; };
+    QPoint best(kTileSize / 2, kTileSize / 2);
+    int bestDepth = -1;
+    for (int y = 0; y < kTileSize; ++y)
+        for (int x = 0; x < kTileSize; ++x) {
+            if (!inside(x, y))
+                continue;
+            int depth = kTileSize * kTileSize * 2; // squared distance to the nearest outside pixel
+            for (int v = 0; v < kTileSize; ++v)
+                for (int u = 0; u < kTileSize; ++u)
+                    if (!inside(u, v))
+                        depth = std::min(depth, (u - x) * (u - x) + (v - y) * (v - y));
+            if (depth > bestDepth) {
+                best = QPoint(x, y);
+                bestDepth = depth;
+            }
+        }
+    return best;
+}
+
+// A two-colour pattern over the whole tile, decided pixel by pixel so it stays crisp.
+template <class IsFirst> QBrush pattern(const QColor &first, const QColor &second, IsFirst isFirst) {
+    QImage image(kTileSize, kTileSize, QImage::Format_RGB32);
+    for (int y = 0; y < kTileSize; ++y)
+        for (int x = 0; x < kTileSize; ++x)
+            image.setPixelColor(x, y, isFirst(x, y) ? first : second);
+    return QBrush(image);
+}
+
+void fillStyled(QPainter &p, const QPainterPath &shape, int style, const QColor &colour) {
+    switch (style) {
+    case 0: // solid
+        p.fillPath(shape, colour);
+        break;
+    case 1: // hollow: a thick coloured rim
+        p.fillPath(shape, colour);
+        p.fillPath(inset(shape, 2.5), kPaper);
+        break;
+    case 2: // horizontal stripes
+        p.fillPath(shape, pattern(colour, kPaper, [](int, int y) { return y % 5 < 3; }));
+        break;
+    case 3: // polka dots
+        p.fillPath(shape, pattern(colour, kPaper, [](int x, int y) {
+                       const int u = (x + 1) % 5, v = (y + 1) % 5;
+                       const bool dot = u >= 1 && u <= 3 && v >= 1 && v <= 3;
+                       return !dot;
+                   }));
+        break;
+    case 4: // two-tone: coloured left half, white right half
+        p.fillPath(shape, pattern(colour, kPaper, [](int x, int) { return x < 16; }));
+        break;
+    case 5: { // target rings around the thickest point of the shape
+        const QPoint middle = innermostPixel(shape);
+        p.fillPath(shape, pattern(colour, kPaper, [middle](int x, int y) {
+                       const QPoint d = QPoint(x, y) - middle;
+                       return std::fmod(std::sqrt(d.x() * d.x() + d.y() * d.y()) + 1.5, 5.0) < 3.0;
+                   }));
+        break;
+    }
+    case 6: // checks
+        p.fillPath(shape, pattern(colour, kPaper, [](int x, int y) { return (x / 3 + y / 3) % 2 == 0; }));
+        break;
+    case 7: // two-tone: coloured top half, dark bottom half
+        p.fillPath(shape, pattern(colour, kInk, [](int, int y) { return y < 16; }));
+        break;
+    case 8: // diagonal stripes
+        p.fillPath(shape, pattern(colour, kPaper, [](int x, int y) { return (x + y) % 5 < 3; }));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+QImage paintTile(int tile) {
+    const int shape = tile % kShapeCount;
+    const int style = tile / kShapeCount;
+    QImage image(kTileSize, kTileSize, QImage::Format_RGB32);
+    image.fill(kCard);
+
+    QPainter p(&image);
+    p.setPen(kCardEdge);
+    p.drawRect(0, 0, kTileSize - 1, kTileSize - 1);
+
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = tileShape(shape);
+    // The outline goes first and the fill covers its inner half, so the dark
+    // edge lies just outside the shape and takes nothing from its pattern.
+    QPen outline(kInk, 2.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    outline.setMiterLimit(1.5); // no spikes at the sharp tips
+    p.strokePath(path, outline);
+    fillStyled(p, path, style, colourOf(shape, style));
+    return image;
+}
+
+QImage paintStrip() {
+    QImage strip(kTileSize * kTileCount, kTileSize, QImage::Format_RGB32);
+    QPainter p(&strip);
+    for (int k = 0; k < kTileCount; ++k)
+        p.drawImage(k * kTileSize, 0, paintTile(k));
+    return strip;
+}
+
+} // namespace mirelo::assets

@@ -1,0 +1,50 @@
+// Build tool: draws the picture strip and the program's icon into a directory.
+// Usage: mirelo_make_assets <output directory>
+
+#include "IcoFile.h"
+#include "IconArt.h"
+#include "TilePainter.h"
+
+#include <QFile>
+#include <QImageWriter>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+bool writeFile(const std::filesystem::path &path, const QByteArray &bytes) {
+    QFile file(QString::fromStdString(path.string()));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
+           file.flush();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    using namespace mirelo::assets;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output directory>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path dir(argv[1]);
+    std::filesystem::create_directories(dir);
+
+    QImageWriter strip(QString::fromStdString((dir / "Mirelo.bmp").string()), "bmp");
+    if (!strip.write(paintStrip())) {
+        std::fprintf(stderr, "cannot write Mirelo.bmp: %s\n", qPrintable(strip.errorString()));
+        return 1;
+    }
+
+    const QImage large = paintIcon(48);
+    const std::array icons{
+        toIcoImage(paintIcon(32), 4, iconPalette16()),
+        toIcoImage(paintIcon(16), 4, iconPalette16()),
+        toIcoImage(large, 8, exactPalette(large, 256)),
+    };
+    if (!writeFile(dir / "Mirelo.ico", icoFile(icons))) {
+        std::fprintf(stderr, "cannot write Mirelo.ico\n");
+        return 1;
+    }
+    return 0;
+}
