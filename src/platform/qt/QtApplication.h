@@ -1,0 +1,17 @@
+#pragma once
+// Runs the program on Qt. This header includes no Qt, so main() stays free of it.
+#include "platform/Platform.h"
+#include "platform/WindowEvents.h"
+
+#include <functional>
+
+namespace mirelo::platform::qt {
+
+// Creates the application and the platform, calls startGame (which runs the game's
+// start-up and returns the handler of the main window's events; it must live until
+// the process ends), shows the main window and runs the event loop.
+// A termination request (SIGTERM, SIGHUP, SIGINT: a logout, a shutdown, Ctrl+C)
+// closes the main window like its close command, so the game can save and end.
+int RunApplication(int argc, char *argv[], const std::function<WindowEvents &(Platform &)> &startGame);
+
+} // namespace mirelo::platform::qt

@@ -1,0 +1,49 @@
+#include "QtDialogs.h"
+
+#include "QtText.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace mirelo::platform::qt {
+
+MessageAnswer QtDialogs::MessageBox(const std::u16string &text, MessageStyle style,
+                                    const std::optional<std::u16string> &title) {
+    QMessageBox box(owner_);
+    box.setWindowTitle(title ? ToQString(*title) : QCoreApplication::applicationName());
+    // Plain text: a player's name must never be read as markup. A carriage return
+    // before a line feed is part of the line break, not a glyph.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    const bool withCancel = style == MessageStyle::OkCancelQuestion;
+    box.setIcon(withCancel ? QMessageBox::Question : QMessageBox::NoIcon);
+    box.setStandardButtons(withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    // Closing the box or Escape counts as Cancel where there is one, else as OK.
+    box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::Ok);
+    box.exec();
+
+    const bool ok = box.clickedButton() == box.button(QMessageBox::Ok);
+    return ok || !withCancel ? MessageAnswer::Ok : MessageAnswer::Cancel;
+}
+
+std::u16string QtDialogs::InputBox(const std::u16string &prompt, const std::u16string &title,
+                                   const std::u16string &defaultText, int maxLength) {
+    QInputDialog dialog(owner_);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(ToQString(title));
+    dialog.setLabelText(ToQString(prompt));
+    auto *edit = dialog.findChild<QLineEdit *>();
+    if (edit && maxLength > 0) edit->setMaxLength(maxLength);
+    // Set after the limit, so a longer default is cut to it.
+    dialog.setTextValue(ToQString(defaultText));
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return ToU16String(edit ? edit->text() : dialog.textValue());
+}
+
+void QtDialogs::Beep() { QApplication::beep(); }
+
+} // namespace mirelo::platform::qt

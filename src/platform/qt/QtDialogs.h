@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/Dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace mirelo::platform::qt {
+
+// Message boxes and the input box, modal over the main window.
+class QtDialogs final : public Dialogs {
+public:
+    explicit QtDialogs(QWidget *owner) : owner_(owner) {}
+
+    MessageAnswer MessageBox(const std::u16string &text, MessageStyle style,
+                             const std::optional<std::u16string> &title) override;
+    // A maxLength of 0 or less sets no limit.
+    std::u16string InputBox(const std::u16string &prompt, const std::u16string &title,
+                            const std::u16string &defaultText, int maxLength) override;
+    void Beep() override;
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+} // namespace mirelo::platform::qt

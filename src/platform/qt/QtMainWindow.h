@@ -1,0 +1,32 @@
+#pragma once
+#include "QtSurface.h"
+#include "platform/WindowEvents.h"
+
+#include <QWidget>
+
+namespace mirelo::platform::qt {
+
+// The game's only top-level window: no title bar, a size only the program sets, its
+// own taskbar entry. It shows the top-left part of the surface and reports mouse
+// presses, key presses and its closing to the game.
+class QtMainWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit QtMainWindow(const QtSurface &surface);
+
+    // Null: events are dropped (and a close goes through).
+    void SetEvents(WindowEvents *events) { events_ = events; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    const QtSurface &surface_;
+    WindowEvents *events_ = nullptr;
+};
+
+} // namespace mirelo::platform::qt

@@ -1,0 +1,58 @@
+#pragma once
+#include "QtAboutWindow.h"
+#include "QtClock.h"
+#include "QtDialogs.h"
+#include "QtMainWindow.h"
+#include "QtPopupMenu.h"
+#include "QtProcess.h"
+#include "QtRandomSource.h"
+#include "QtScreen.h"
+#include "QtShell.h"
+#include "QtSurface.h"
+#include "QtWindow.h"
+#include "platform/Platform.h"
+#include "platform/WindowEvents.h"
+
+#include <QIcon>
+#include <QImage>
+
+namespace mirelo::platform::qt {
+
+// Every platform facility on Qt, with the main window they serve. Needs a
+// QApplication; the program's title and version are read from it
+// (applicationName, applicationVersion). The program icon is Mirelo.ico in the
+// program's directory, when that file exists.
+class QtPlatform {
+public:
+    QtPlatform();
+    QtPlatform(const QtPlatform &) = delete;
+    QtPlatform &operator=(const QtPlatform &) = delete;
+
+    Platform &Get() { return platform_; }
+    // Where the main window reports mouse presses, key presses and its closing;
+    // null drops them.
+    void SetEvents(WindowEvents *events) { mainWindow_.SetEvents(events); }
+    // Shows the main window where the program has put it.
+    void ShowMainWindow();
+
+    QtMainWindow &MainWindow() { return mainWindow_; }
+    const QImage &SurfaceImage() const { return surface_.Image(); }
+    const QIcon &ProgramIcon() const { return icon_; }
+
+private:
+    QtSurface surface_;
+    QtScreen screen_;
+    QtRandomSource random_;
+    QtClock clock_;
+    QtProcess process_;
+    QtShell shell_;
+    QIcon icon_;
+    QtMainWindow mainWindow_;
+    QtWindow window_;
+    QtDialogs dialogs_;
+    QtPopupMenu menu_;
+    QtAboutWindow about_;
+    Platform platform_;
+};
+
+} // namespace mirelo::platform::qt

@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/Process.h"
+
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+namespace mirelo::platform::qt {
+
+// Process facts from QCoreApplication (name, version, directory) and the single
+// instance lock: a per-user lock file held for the life of the process. The
+// environment variable MIRELO_LOCK_FILE, when set, names another lock file (tests).
+class QtProcess final : public Process {
+public:
+    static QString LockFilePath();
+
+    // Takes the lock on the first call; true when another living process holds it.
+    bool OtherInstanceRunning() override;
+    std::filesystem::path ProgramDirectory() override;
+    std::u16string Title() override;
+    Version ProgramVersion() override;
+    // Releases the lock and ends the process with exit code 0, running no handlers.
+    [[noreturn]] void EndNow() override;
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+};
+
+} // namespace mirelo::platform::qt

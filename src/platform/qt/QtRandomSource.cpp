@@ -1,0 +1,16 @@
+#include "QtRandomSource.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+
+namespace mirelo::platform::qt {
+
+void QtRandomSource::ReseedFromClock() {
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto wall = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const std::array<quint32, 4> seeds{quint32(now), quint32(now >> 32), quint32(wall), quint32(wall >> 32)};
+    generator_ = QRandomGenerator(seeds.data(), static_cast<qsizetype>(seeds.size()));
+}
+
+} // namespace mirelo::platform::qt

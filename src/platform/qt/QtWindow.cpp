@@ -1,0 +1,57 @@
+#include "QtWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mirelo::platform::qt {
+
+namespace {
+
+// Twips to whole pixels, halves to the even neighbour.
+int ToPixels(float twips, float twipsPerPixel) {
+    return static_cast<int>(std::nearbyint(double(twips) / double(twipsPerPixel)));
+}
+
+} // namespace
+
+float QtWindow::OuterWidthTwips() {
+    return static_cast<float>(widget_.frameGeometry().width() * double(screen_.TwipsPerPixelX()));
+}
+
+float QtWindow::OuterHeightTwips() {
+    return static_cast<float>(widget_.frameGeometry().height() * double(screen_.TwipsPerPixelY()));
+}
+
+void QtWindow::SetOuterWidthTwips(float width) {
+    const int frame = widget_.frameGeometry().width() - widget_.width();
+    const int inner = std::max(0, ToPixels(width, screen_.TwipsPerPixelX()) - frame);
+    widget_.setFixedSize(inner, widget_.height());
+}
+
+void QtWindow::SetOuterHeightTwips(float height) {
+    const int frame = widget_.frameGeometry().height() - widget_.height();
+    const int inner = std::max(0, ToPixels(height, screen_.TwipsPerPixelY()) - frame);
+    widget_.setFixedSize(widget_.width(), inner);
+}
+
+float QtWindow::InnerWidthPixels() { return static_cast<float>(widget_.width()); }
+
+float QtWindow::InnerHeightPixels() { return static_cast<float>(widget_.height()); }
+
+void QtWindow::MoveTwips(float left, float top) {
+    // move() places the frame's top-left corner for a top-level window.
+    widget_.move(ToPixels(left, screen_.TwipsPerPixelX()), ToPixels(top, screen_.TwipsPerPixelY()));
+}
+
+void QtWindow::SetAlwaysOnTop(bool on) {
+    if (widget_.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    // Changing a flag hides the window (it is re-created); show it again where it was.
+    const bool visible = widget_.isVisible();
+    widget_.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible) {
+        widget_.show();
+        widget_.activateWindow();  // as before: the keys still come to it
+    }
+}
+
+} // namespace mirelo::platform::qt

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# End-to-end: the built program in a real X window.
+# usage: e2e_test.sh <directory of the built program> <case>
+source "$(dirname "$0")/e2e_lib.sh"
+[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
+make_game_dir "$1"
+trap 'kill "${GAME_PID:-}" 2>/dev/null || true; rm -rf "$GAME_DIR"' EXIT
+shot="$GAME_DIR/shot.png"
+
+case "$2" in
+start_shows_the_level_3_preview_centred)
+  start_game
+  geometry=$(window_geometry)
+  screen=$(xdotool getdisplaygeometry)
+  read -r sw sh <<<"$screen"
+  [ "$geometry" = "192x128+$(((sw - 192) / 2))+$(((sh - 128) / 2))" ] || fail "window at $geometry on $screen"
+  shoot "$shot"
+  [ "$(closed_panels "$shot" 6 4)" = 0 ] || fail "the preview shows closed panels"
+  [ "$(pixel "$shot" 16 16)" != "$(pixel "$shot" 16 48)" ] || [ "$(pixel "$shot" 16 16)" != "$(pixel "$shot" 48 16)" ] ||
+    fail "the preview shows no pictures"
+  stop_game
+  ;;
+f2_deals_face_down_and_clicks_open_panels)
+  start_game
+  xdotool key --window "$GAME_WINDOW" F2
+  sleep 0.3
+  shoot "$shot"
+  [ "$(closed_panels "$shot" 6 4)" = 24 ] || fail "F2 left open panels"
+  click_at 16 16 1
+  shoot "$shot"
+  [ "$(closed_panels "$shot" 6 4)" = 23 ] || fail "a left click did not open exactly one panel"
+  stop_game
+  ;;
+menu_chooses_the_largest_level)
+  start_game
+  click_at 100 60 3
+  # Game > Level > the fifth level.
+  xdotool key Down Right Down Right Down Down Down Down Return
+  sleep 0.5
+  [ "$(window_geometry | cut -d+ -f1)" = "576x448" ] || fail "level 5 window is $(window_geometry)"
+  shoot "$shot"
+  [ "$(closed_panels "$shot" 18 14)" = 0 ] || fail "the level 5 preview is not whole"
+  [ "$(pixel "$shot" 575 447)" != "0,0,0" ] || fail "a blank strip at the bottom right"
+  stop_game
+  ;;
+second_instance_ends_at_once_and_close_saves)
+  start_game
+  [ ! -e "$GAME_DIR/Mirelo.dat" ] || fail "the best-time file was written before exit"
+  timeout 10 "$GAME_DIR/mirelo" 2>/dev/null || fail "the second instance did not end by itself"
+  [ "$(xdotool search --onlyvisible --pid "$GAME_PID" | wc -l)" = 1 ] || fail "more than one window"
+  [ ! -e "$GAME_DIR/Mirelo.dat" ] || fail "the second instance wrote the best-time file"
+  stop_game
+  [ "$(head -c 4 "$GAME_DIR/Mirelo.dat")" = "Mrlo" ] || fail "no best-time file after closing"
+  [ "$(stat -c %s "$GAME_DIR/Mirelo.dat")" = 117 ] || fail "unexpected size of the default best-time file"
+  ;;
+*)
+  fail "unknown case $2"
+  ;;
+esac
+echo "PASS: $2"
