@@ -1,0 +1,27 @@
+#pragma once
+#include <utility>
+
+namespace mirelo {
+
+// Owns a POSIX file descriptor and closes it when it goes out of scope.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(FileDescriptor &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept;
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    ~FileDescriptor();
+
+    int Get() const { return fd_; }
+    bool IsOpen() const { return fd_ >= 0; }
+    // Closes now and reports the result, so that a failed close of a written
+    // file is not lost. Returns 0 or the errno value.
+    int Close();
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace mirelo

@@ -1,0 +1,94 @@
+#include "store/AtomicFile.h"
+
+#include "StoreTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace mirelo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+
+class AtomicFile : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    fs::path file = dir / "data.bin";
+};
+
+TEST_F(AtomicFile, ResultIsTheHeadOverTheOldFile) {
+    const struct {
+        const char *what;
+        std::optional<Bytes> old;
+        Bytes head;
+        Bytes expected;
+    } cases[] = {
+        {"no old file", std::nullopt, {1, 2, 3}, {1, 2, 3}},
+        {"shorter old file", Bytes{9}, {1, 2, 3}, {1, 2, 3}},
+        {"same length", Bytes{9, 9, 9}, {1, 2, 3}, {1, 2, 3}},
+        {"longer old file keeps its tail", Bytes{9, 9, 9, 7, 8}, {1, 2, 3}, {1, 2, 3, 7, 8}},
+        {"empty head", Bytes{9, 8}, {}, {9, 8}},
+    };
+    for (const auto &c : cases) {
+        fs::remove(file);
+        if (c.old)
+            test::WriteAll(file, *c.old);
+        OverwriteFileAtomically(file, c.head);
+        EXPECT_EQ(test::ReadAll(file), c.expected) << c.what;
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"data.bin"}) << c.what << ": a temporary file was left";
+    }
+}
+
+TEST_F(AtomicFile, TailLongerThanOneCopyChunkIsKeptWhole) {
+    Bytes old(200'000);
+    for (std::size_t i = 0; i < old.size(); ++i)
+        old[i] = static_cast<std::uint8_t>(i % 251);
+    test::WriteAll(file, old);
+    OverwriteFileAtomically(file, Bytes{0xAA, 0xBB});
+    Bytes expected = old;
+    expected[0] = 0xAA;
+    expected[1] = 0xBB;
+    EXPECT_EQ(test::ReadAll(file), expected);
+}
+
+TEST_F(AtomicFile, KeepsThePermissionBitsOfTheOldFile) {
+    for (const auto mode : {fs::perms::owner_read | fs::perms::owner_write, fs::perms::all}) {
+        test::WriteAll(file, {1});
+        fs::permissions(file, mode);
+        OverwriteFileAtomically(file, Bytes{2});
+        EXPECT_EQ(fs::status(file).permissions(), mode);
+    }
+}
+
+TEST_F(AtomicFile, NewFileGetsTheUsualPermissions) {
+    const mode_t previous = ::umask(022);
+    OverwriteFileAtomically(file, Bytes{1});
+    ::umask(previous);
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(AtomicFile, ReplacesTheTargetOfASymbolicLink) {
+    fs::create_directory(dir / "real");
+    test::WriteAll(dir / "real" / "data.bin", {9, 9, 9, 9});
+    fs::create_symlink("real/data.bin", file);
+    OverwriteFileAtomically(file, Bytes{1, 2});
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(test::ReadAll(dir / "real" / "data.bin"), (Bytes{1, 2, 9, 9}));
+}
+
+TEST_F(AtomicFile, RefusesWhatIsNotARegularFile) {
+    fs::create_directory(file);
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const fs::path &target : {file, dir / "pipe"})
+        EXPECT_THROW(OverwriteFileAtomically(target, Bytes{1}), std::system_error) << target;
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"data.bin", "pipe"}));
+}
+
+} // namespace
+} // namespace mirelo

@@ -1,0 +1,318 @@
+#include "store/ScrambleMask.h"
+#include "store/clsScoreLoader.h"
+
+#include "StoreTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <random>
+#include <sys/resource.h>
+
+namespace mirelo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::ContentsOf;
+using test::DefaultName;
+using test::TableContents;
+
+Bytes Slice(const Bytes &bytes, std::size_t from, std::size_t count) {
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
+}
+
+class BestTimeFile : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    fs::path file = dir / "Mirelo.dat";
+
+    void Save(const TableContents &contents) {
+        clsScoreLoader table;
+        table.SetFileName(file);
+        test::Fill(table, contents);
+        table.SaveFile();
+    }
+    TableContents Load() {
+        clsScoreLoader table;
+        table.SetFileName(file);
+        table.LoadFile();
+        return ContentsOf(table);
+    }
+    // The default table as LoadFile sets it up for a new table.
+    static TableContents Defaults() {
+        return {{NO_TIME, NO_TIME, NO_TIME, NO_TIME, NO_TIME},
+                {DefaultName, DefaultName, DefaultName, DefaultName, DefaultName},
+                {0, 0, 0, 0}};
+    }
+};
+
+TEST(ScrambleMask, MatchesTheWorkedMaskOfPositions32To63) {
+    const int expected[32] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 0,
+                              0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0};
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_EQ(SineMaskBit(32 + i), expected[i] == 1) << 32 + i;
+        EXPECT_EQ(TableMaskBit(32 + i), expected[i] == 1) << 32 + i;
+    }
+}
+
+TEST(ScrambleMask, TableAgreesWithTheSineEverywhere) {
+    for (std::int32_t p = -8; p < 8 * 2000; ++p)
+        ASSERT_EQ(TableMaskBit(p), SineMaskBit(p)) << p;
+}
+
+TEST_F(BestTimeFile, DefaultTableIsExactToTheByte) {
+    Save(Defaults());
+    const Bytes scrambled = test::ReadAll(file);
+    ASSERT_EQ(scrambled.size(), 117u);
+    const Bytes plain = test::Scrambled(scrambled);
+
+    EXPECT_EQ(Slice(scrambled, 0, 4), (Bytes{'M', 'r', 'l', 'o'}));
+    EXPECT_EQ(Slice(plain, 4, 8), (Bytes{0x00, 0xC0, 0x65, 0x52, 0x00, 0x2E, 0x93, 0x02}));
+    EXPECT_EQ(Slice(scrambled, 4, 8), (Bytes{0x92, 0xF8, 0x97, 0x7D, 0x8E, 0xF5, 0xDD, 0xD7}));
+    const Bytes defaultNameField{0x08, 0x0D, 0x54, 0x4D, 0x52, 0x6A, 0x30, 0x57, 0x30};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Slice(plain, 72 + 9 * i, 9), defaultNameField) << "name " << i;
+    for (int copy = 0; copy < 4; ++copy)
+        for (int level = 0; level < 5; ++level)
+            EXPECT_EQ(test::CopyValue(plain, copy, level), NO_TIME) << copy << "/" << level;
+}
+
+TEST_F(BestTimeFile, EachFlagIsOneBitOfByte4) {
+    Save(Defaults());
+    const Bytes base = test::ReadAll(file);
+    for (std::int16_t flag = 0; flag < 4; ++flag) {
+        TableContents contents = Defaults();
+        contents.flags[flag] = -1;
+        Save(contents);
+        Bytes expected = base;
+        expected[4] ^= static_cast<std::uint8_t>(1u << flag);
+        EXPECT_EQ(test::ReadAll(file), expected) << "flag " << flag;
+        if (flag == 0) {
+            EXPECT_EQ(test::ReadAll(file)[4], 0x93);
+        }
+        EXPECT_EQ(Load(), contents) << "flag " << flag;
+    }
+}
+
+// A random name of `units` code units from ASCII, Japanese text and characters
+// outside the BMP, never ending in half a surrogate pair.
+std::u16string RandomName(std::mt19937 &random, std::size_t units) {
+    static const std::u16string singles = u"Aaz09 _-~あいうえおカタカナ漢字名前々ー・ｱｶﾞ";
+    static const std::u16string pairs[] = {u"𠮷", u"😀", u"𩸽", u"🎴"};
+    std::u16string name;
+    while (name.size() < units) {
+        if (units - name.size() >= 2 && random() % 4 == 0)
+            name += pairs[random() % std::size(pairs)];
+        else
+            name += singles[random() % singles.size()];
+    }
+    return name;
+}
+
+TEST_F(BestTimeFile, RandomTablesSurviveASaveAndALoad) {
+    std::mt19937 random(20240601);
+    std::uniform_int_distribution<std::int32_t> anyTime(0, 134217727);
+    std::uniform_int_distribution<std::size_t> anyLength(1, 127);
+    for (int round = 0; round < 200; ++round) {
+        TableContents contents;
+        std::size_t textBytes = 0;
+        for (int i = 0; i < 5; ++i) {
+            contents.times[i] = anyTime(random);
+            contents.names[i] = RandomName(random, round == 0 ? 127 : round == 1 ? 1 : anyLength(random));
+            textBytes += 2 * contents.names[i].size();
+        }
+        if (round == 0)
+            contents.times = {0, 134217727, NO_TIME, 1, 134217726};
+        for (int i = 0; i < 4; ++i)
+            contents.flags[i] = static_cast<std::int16_t>((round >> i) & 1 ? -1 : 0);
+
+        fs::remove(file); // else the longer file of the round before leaves its tail
+        Save(contents);
+        ASSERT_EQ(fs::file_size(file), 77 + textBytes) << "round " << round;
+        ASSERT_EQ(Load(), contents) << "round " << round;
+    }
+}
+
+TEST_F(BestTimeFile, TimesKeepTheirLowest27Bits) {
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {-1, 134217727},
+        {134217728, 0},
+        {134217728 + 83123, 83123},
+        {INT32_MIN, 0},
+        {INT32_MAX, 134217727},
+        {-134217728, 0},
+    };
+    for (const auto &[saved, loaded] : cases) {
+        TableContents contents = Defaults();
+        contents.times[3] = saved;
+        Save(contents);
+        EXPECT_EQ(Load().times[3], loaded) << saved;
+    }
+}
+
+TEST_F(BestTimeFile, NamesTheFileCannotHoldAreWrittenAsTheNearestItCan) {
+    const std::u16string a126(126, u'あ');
+    const std::u16string a127(127, u'あ');
+    const struct {
+        const char *what;
+        std::u16string saved;
+        std::u16string loaded;
+    } cases[] = {
+        {"127 units", a127, a127},
+        {"200 units are cut to 127", std::u16string(200, u'x'), std::u16string(127, u'x')},
+        {"a pair across the cut goes whole", a126 + u"😀" + u"z", a126},
+        {"a pair before the cut stays", std::u16string(125, u'x') + u"😀" + u"zz", std::u16string(125, u'x') + u"😀"},
+        {"empty", u"", DefaultName},
+    };
+    for (const auto &c : cases) {
+        TableContents contents = Defaults();
+        contents.names[1] = c.saved;
+        Save(contents);
+        EXPECT_EQ(Load().names[1], c.loaded) << c.what;
+    }
+}
+
+TEST_F(BestTimeFile, ChangedSignatureLoadsAsForeign) {
+    TableContents contents{{1, 2, 3, 4, 5}, {u"a", u"b", u"c", u"d", u"e"}, {-1, -1, -1, -1}};
+    Save(contents);
+    const Bytes good = test::ReadAll(file);
+    for (std::size_t i = 0; i < 4; ++i) {
+        Bytes bad = good;
+        bad[i] ^= 0x20;
+        test::WriteAll(file, bad);
+        EXPECT_EQ(Load(), Defaults()) << "byte " << i;
+        EXPECT_EQ(test::ReadAll(file), bad) << "loading changed the file";
+    }
+}
+
+TEST_F(BestTimeFile, SaveAfterALoadWithoutAFileCreatesIt) {
+    clsScoreLoader table;
+    table.SetFileName(file);
+    table.LoadFile();
+    table.SaveFile();
+    EXPECT_EQ(Load(), Defaults());
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Mirelo.dat"});
+}
+
+TEST_F(BestTimeFile, SaveOverALongerFileKeepsTheOldTail) {
+    Bytes old(3000);
+    for (std::size_t i = 0; i < old.size(); ++i)
+        old[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    test::WriteAll(file, old);
+
+    const TableContents contents{{10, 20, 30, 40, 50}, {u"一", u"二", u"三", u"四", u"五"}, {0, -1, 0, -1}};
+    Save(contents);
+    const Bytes saved = test::ReadAll(file);
+    ASSERT_EQ(saved.size(), old.size());
+    EXPECT_EQ(Slice(saved, 87, 3000 - 87), Slice(old, 87, 3000 - 87));
+    EXPECT_EQ(Load(), contents);
+}
+
+TEST_F(BestTimeFile, SaveKeepsThePermissionsOfTheOldFile) {
+    test::WriteAll(file, {1, 2, 3});
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Save(Defaults());
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A save that cannot be done throws ScoreFileError naming the file, and leaves
+// the directory exactly as it was.
+class FailedSave : public BestTimeFile {
+protected:
+    const TableContents oldContents{{1, 2, 3, 4, 5}, {u"古", u"い", u"記", u"録", u"だ"}, {-1, 0, 0, 0}};
+    const TableContents newContents{{9, 9, 9, 9, 9}, {u"新", u"新", u"新", u"新", u"新"}, {0, 0, 0, -1}};
+
+    // The error of a save of newContents, or none when it was reported as done.
+    std::optional<ScoreFileError> SaveError(const fs::path &target) {
+        clsScoreLoader table;
+        table.SetFileName(target);
+        test::Fill(table, newContents);
+        try {
+            table.SaveFile();
+        } catch (const ScoreFileError &error) {
+            return error;
+        }
+        return std::nullopt;
+    }
+    void ExpectFailure(const fs::path &target) { ExpectReported(SaveError(target), target); }
+    static void ExpectReported(const std::optional<ScoreFileError> &error, const fs::path &target) {
+        ASSERT_TRUE(error.has_value()) << "the save to " << target << " was reported as done";
+        EXPECT_EQ(error->File(), target);
+        EXPECT_NE(std::string(error->what()).find(target.string()), std::string::npos) << error->what();
+    }
+};
+
+TEST_F(FailedSave, WhereNoFileCanBeCreated) {
+    test::WriteAll(dir / "plain", {1});
+    const fs::path targets[] = {dir / "plain" / "Mirelo.dat", dir / "missing" / "Mirelo.dat", fs::path()};
+    for (const fs::path &target : targets)
+        ExpectFailure(target);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"plain"});
+}
+
+TEST_F(FailedSave, OverADirectory) {
+    fs::create_directory(file);
+    ExpectFailure(file);
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Mirelo.dat"});
+}
+
+TEST_F(FailedSave, WhenTheDiskTakesNoMoreBytes) {
+    Save(oldContents);
+    const Bytes old = test::ReadAll(file);
+    // A file size limit makes the write fail part-way, as a full disk would (also for root).
+    struct sigaction ignore {}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit limit{}, saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    limit = saved;
+    limit.rlim_cur = 50;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const std::optional<ScoreFileError> error = SaveError(file);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    ExpectReported(error, file);
+    EXPECT_EQ(test::ReadAll(file), old);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Mirelo.dat"});
+    EXPECT_EQ(Load(), oldContents);
+}
+
+// Permission bits bind only an unprivileged user, so the save runs as one.
+TEST_F(FailedSave, IntoAReadOnlyDirectoryOrOverAReadOnlyFile) {
+    const struct {
+        const char *what;
+        fs::perms directory;
+        fs::perms file;
+    } cases[] = {
+        {"read-only directory", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec, fs::perms::all},
+        {"read-only file", fs::perms::all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+    };
+    for (const auto &c : cases) {
+        Save(oldContents);
+        const Bytes old = test::ReadAll(file);
+        fs::permissions(dir.Path(), c.directory);
+        fs::permissions(file, c.file);
+        const int status = test::RunUnprivileged([&] {
+            clsScoreLoader table;
+            table.SetFileName(file);
+            test::Fill(table, newContents);
+            try {
+                table.SaveFile();
+                return 1;
+            } catch (const ScoreFileError &error) {
+                return error.File() == file ? 0 : 2;
+            }
+        });
+        fs::permissions(dir.Path(), fs::perms::owner_all);
+        EXPECT_EQ(status, 0) << c.what << ": 1 = reported as saved, 2 = wrong file in the error";
+        EXPECT_EQ(test::ReadAll(file), old) << c.what;
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Mirelo.dat"}) << c.what;
+    }
+}
+
+} // namespace
+} // namespace mirelo
