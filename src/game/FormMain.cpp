@@ -1,5 +1,7 @@
 #include "FormMain.h"
 
+#include "FormAbout.h"
+#include "HelpTexts.h"
 #include "MenuTree.h"
 #include "platform/Misc.h"
 
@@ -83,6 +85,15 @@ void FormMain::mnuGameExit_Click() {
     platform_.process.EndNow();
 }
 
+void FormMain::mnuHelpRule_Click() {
+    platform_.dialogs.MessageBox(std::u16string(RULES_TEXT), platform::MessageStyle::Ok, std::u16string(RULES_TITLE));
+}
+
+void FormMain::mnuHelpAbout_Click() {
+    FormAbout about(platform_.process);
+    about.Show(platform_.about);
+}
+
 void FormMain::OnUnload() { mnuGameExit_Click(); }
 
 void FormMain::OnKeyDown(std::int16_t keyCode, std::int16_t shift) {
@@ -102,6 +113,8 @@ void FormMain::RunMenuCommand(const platform::MenuCommand &command) {
     case mnuGameHighScore: ShowHighScores(); break;
     case mnuGameExit: mnuGameExit_Click(); break;
     case mnuOptionTopMost: mnuOptionTopMost_Click(); break;
+    case mnuHelpRule: mnuHelpRule_Click(); break;
+    case mnuHelpAbout: mnuHelpAbout_Click(); break;
     default: break;  // Cancel closes the menu with no effect
     }
 }

@@ -47,6 +47,8 @@ public:
     void mnuGameExit_Click();
     void mnuOptionTopMost_Click();
     void SetTopMost(std::int16_t bNewValue);
+    void mnuHelpRule_Click();
+    void mnuHelpAbout_Click();
     std::vector<platform::MenuItem> MenuTree() const;
 
     // The one best-time table, created on first use.

@@ -1,0 +1,177 @@
+// The main window's start-up and the commands of its popup menu.
+#include "FakePlatform.h"
+#include "game/FormMain.h"
+#include "game/MenuTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace mirelo {
+namespace {
+
+using fake::ProcessEnded;
+using platform::MenuCommand;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directories(directory);
+        fake.process.directory = directory;
+    }
+    ~MainWindowTest() override { std::filesystem::remove_all(directory); }
+
+    // Right-clicks and chooses the command in the popup menu.
+    void Choose(MenuId id, std::int16_t index = 0) {
+        fake.menu.choices.push_back(MenuCommand{id, index});
+        form.OnMouseDown(platform::RightButton, 0, 10, 10);
+    }
+    bool TopMostChecked() const { return form.MenuTree()[1].children[0].checked; }
+
+    std::filesystem::path directory = std::filesystem::path(::testing::TempDir()) / "mirelo-main-window";
+    fake::FakePlatform fake;
+    FormMain form{fake.platform};
+};
+
+TEST_F(MainWindowTest, StartUpLoadsTheTableAndStripBesideTheProgramAndShowsLevel3) {
+    form.Form_Load();
+    EXPECT_EQ(form.ScoreLoader().FileName(), directory / "Mirelo.dat");
+    EXPECT_EQ(form.ScoreLoader().HighScore(0), NO_TIME);
+    ASSERT_EQ(fake.surface.loadedStrips.size(), 1u);
+    EXPECT_EQ(fake.surface.loadedStrips[0], directory / "Mirelo.bmp");
+    EXPECT_EQ(form.CurrentLevel(), 3);
+    EXPECT_EQ(fake.window.InnerWidthPixels(), 192.0f);
+    EXPECT_EQ(fake.window.InnerHeightPixels(), 128.0f);
+    EXPECT_FALSE(form.Playing());
+    EXPECT_FALSE(TopMostChecked());
+    EXPECT_EQ(fake.window.alwaysOnTop, std::vector<bool>{false});
+}
+
+TEST_F(MainWindowTest, ASecondInstanceEndsBeforeReadingAnything) {
+    fake.process.otherInstance = true;
+    EXPECT_THROW(form.Form_Load(), ProcessEnded);
+    EXPECT_TRUE(fake.surface.loadedStrips.empty());
+    EXPECT_EQ(form.ScoreLoader().FileName(), std::filesystem::path());
+}
+
+TEST_F(MainWindowTest, AlwaysOnTopIsKeptInTheFileAndFlipsOnEachChoice) {
+    form.Form_Load();
+    Choose(mnuOptionTopMost);
+    EXPECT_TRUE(TopMostChecked());
+    EXPECT_EQ(form.ScoreLoader().Setting(0), -1);
+    Choose(mnuOptionTopMost);
+    Choose(mnuOptionTopMost);
+    EXPECT_EQ(fake.window.alwaysOnTop, (std::vector<bool>{false, true, false, true}));
+    EXPECT_THROW(Choose(mnuGameExit), ProcessEnded);
+
+    // The next start finds the option on before the window is shown.
+    fake::FakePlatform next;
+    next.process.directory = directory;
+    FormMain again(next.platform);
+    again.Form_Load();
+    EXPECT_EQ(next.window.alwaysOnTop, std::vector<bool>{true});
+    EXPECT_TRUE(again.MenuTree()[1].children[0].checked);
+}
+
+TEST_F(MainWindowTest, ExitSavesTheBestTimesOnceAndEnds) {
+    form.Form_Load();
+    form.ScoreLoader().SetHighScore(2, 4321);
+    EXPECT_THROW(Choose(mnuGameExit), ProcessEnded);
+    EXPECT_EQ(fake.process.endCount, 1);
+
+    clsScoreLoader reread;
+    reread.SetFileName(directory / "Mirelo.dat");
+    reread.LoadFile();
+    EXPECT_EQ(reread.HighScore(2), 4321);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowSavesLikeExit) {
+    form.Form_Load();
+    form.ScoreLoader().SetTopName(0, u"閉じる");
+    EXPECT_THROW(form.OnUnload(), ProcessEnded);
+    clsScoreLoader reread;
+    reread.SetFileName(directory / "Mirelo.dat");
+    reread.LoadFile();
+    EXPECT_EQ(reread.TopName(0), u"閉じる");
+}
+
+TEST_F(MainWindowTest, AFailedSaveIsToldToThePlayerAndTheProgramStillEnds) {
+    form.Form_Load();
+    // A directory where the file should be: the save cannot replace it.
+    std::filesystem::create_directories(directory / "Mirelo.dat");
+    EXPECT_THROW(form.OnUnload(), ProcessEnded);
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(fake.dialogs.messages[0].text.starts_with(u"ベストタイムを保存できませんでした。\n"));
+    EXPECT_EQ(fake.dialogs.messages[0].title, std::nullopt);
+    EXPECT_EQ(fake.process.endCount, 1);
+}
+
+TEST_F(MainWindowTest, LevelItemsFitTheWindowAndCancelChangesNothing) {
+    form.Form_Load();
+    Choose(Level, 5);
+    EXPECT_EQ(form.CurrentLevel(), 5);
+    EXPECT_EQ(fake.window.InnerWidthPixels(), 576.0f);
+    EXPECT_EQ(fake.window.InnerHeightPixels(), 448.0f);
+
+    form.StartGame();
+    const auto before = form.Play().StartTime;
+    Choose(mnuCancel);
+    fake.menu.choices.push_back(std::nullopt);  // a click outside the menu
+    form.OnMouseDown(platform::MiddleButton, 0, 1, 1);
+    EXPECT_TRUE(form.Playing());
+    EXPECT_EQ(form.Play().StartTime, before);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+}
+
+TEST_F(MainWindowTest, MenuStartAndHighScoreRunTheirCommands) {
+    form.Form_Load();
+    Choose(mnuGameStart);
+    EXPECT_TRUE(form.Playing());
+    Choose(mnuGameHighScore);
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].title, u"ハイスコア");
+    EXPECT_TRUE(form.Playing());
+}
+
+TEST_F(MainWindowTest, RulesBoxAndAboutDialog) {
+    Choose(mnuHelpRule);
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].text,
+              u"パネルを２枚開いて、\n同じ絵だったら開いたまま、\n違う絵だったら元に戻します。\n\n全部のパネルを開いたらクリアです。");
+    EXPECT_EQ(fake.dialogs.messages[0].style, platform::MessageStyle::Ok);
+    EXPECT_EQ(fake.dialogs.messages[0].title, u"ルール説明");
+
+    Choose(mnuHelpAbout);
+    Choose(mnuHelpAbout);
+    ASSERT_EQ(fake.about.shown.size(), 2u);
+    for (const auto &about : fake.about.shown) {
+        EXPECT_EQ(about.caption, u"Mireloのﾊﾞｰｼﾞｮﾝ情報");
+        EXPECT_EQ(about.title, u"Mirelo");
+        EXPECT_EQ(about.version, u"ﾊﾞｰｼﾞｮﾝ 2.2.0");
+    }
+}
+
+TEST(MainMenu, HoldsEveryCommandWithItsCaption) {
+    const auto menu = BuildMainMenu(false);
+    ASSERT_EQ(menu.size(), 4u);
+    EXPECT_EQ(menu[0].caption, u"ゲーム(&G)");
+    EXPECT_EQ(menu[1].caption, u"オプション(&O)");
+    EXPECT_EQ(menu[2].caption, u"ヘルプ(&H)");
+    EXPECT_EQ(menu[3].caption, u"キャンセル");
+    const auto &game = menu[0].children;
+    ASSERT_EQ(game.size(), 6u);
+    EXPECT_EQ(game[0].shortcut, u"F2");
+    EXPECT_EQ(game[1].children.size(), 5u);
+    EXPECT_EQ(game[1].children[4].caption, u"超上級");
+    EXPECT_EQ(game[1].children[4].command, (MenuCommand{Level, 5}));
+    EXPECT_EQ(game[3].children[5].caption, u"総合");
+    EXPECT_TRUE(game[4].IsSeparator());
+    EXPECT_EQ(game[5].caption, u"終了(&X)");
+    EXPECT_EQ(menu[2].children[0].shortcut, u"F1");
+    EXPECT_EQ(menu[2].children[1].caption, u"Mireloについて(&A)");
+}
+
+} // namespace
+} // namespace mirelo
