@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace mirelo {
 namespace {
@@ -30,7 +31,9 @@ protected:
     }
     bool TopMostChecked() const { return form.MenuTree()[1].children[0].checked; }
 
-    std::filesystem::path directory = std::filesystem::path(::testing::TempDir()) / "mirelo-main-window";
+    // Tests may run in parallel processes: each gets its own directory.
+    std::filesystem::path directory = std::filesystem::path(::testing::TempDir()) /
+                                      ("mirelo-main-window-" + std::to_string(::getpid()));
     fake::FakePlatform fake;
     FormMain form{fake.platform};
 };
