@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make
   qt6-base-dev                 # Widgets, Test, offscreen and xcb platforms, BMP and ICO formats
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev     # the fuzz target of the best-time loader
