@@ -53,6 +53,65 @@ second_instance_ends_at_once_and_close_saves)
   [ "$(head -c 4 "$GAME_DIR/Mirelo.dat")" = "Mrlo" ] || fail "no best-time file after closing"
   [ "$(stat -c %s "$GAME_DIR/Mirelo.dat")" = 117 ] || fail "unexpected size of the default best-time file"
   ;;
+whole_game_on_level_1_records_a_best_time)
+  start_game
+  click_at 50 50 3
+  xdotool key Down Right Down Right Return  # Game > Level > the first level
+  sleep 0.5
+  GAME_WINDOW=$(xdotool search --onlyvisible --pid "$GAME_PID" | head -n 1)
+  [ "$(window_geometry | cut -d+ -f1)" = "96x64" ] || fail "level 1 window is $(window_geometry)"
+  xdotool key --window "$GAME_WINDOW" F2
+  sleep 0.3
+  # Play like a player with a perfect memory: what a panel showed is remembered.
+  declare -A seen=()
+  matched=0
+  signature() { echo "$(pixel "$shot" $(($1 * 32 + 16)) $(($2 * 32 + 16)))/$(pixel "$shot" $(($1 * 32 + 9)) $(($2 * 32 + 22)))"; }
+  open_cell() { click_at $(($1 * 32 + 16)) $(($2 * 32 + 16)) 1; }
+  is_closed() { shoot "$shot"; [ "$(pixel "$shot" $(($1 * 32 + 16)) $(($2 * 32 + 16)))" = "0,128,0" ]; }
+  for turn in $(seq 1 12); do
+    [ "$matched" -lt 2 ] || break
+    first=""
+    for cell in "0 0" "1 0" "2 0" "0 1" "1 1" "2 1"; do
+      if is_closed $cell; then first=$cell; break; fi
+    done
+    open_cell $first; shoot "$shot"; sig=$(signature $first)
+    partner=""
+    for cell in "${!seen[@]}"; do
+      [ "$cell" != "$first" ] && [ "${seen[$cell]}" = "$sig" ] && is_closed $cell && partner=$cell
+    done
+    seen[$first]=$sig
+    if [ -z "$partner" ]; then
+      for cell in "0 0" "1 0" "2 0" "0 1" "1 1" "2 1"; do
+        if [ -z "${seen[$cell]:-}" ] && is_closed $cell; then partner=$cell; break; fi
+      done
+    fi
+    open_cell $partner; shoot "$shot"; seen[$partner]=$(signature $partner)
+    if [ "${seen[$partner]}" = "$sig" ]; then
+      matched=$((matched + 1))
+    else
+      click_at 1 1 1  # turns the unequal pair back
+    fi
+  done
+  [ "$matched" = 2 ] || fail "could not match two pairs"
+  # The last pair: the one pair still closed.
+  last=()
+  for cell in "0 0" "1 0" "2 0" "0 1" "1 1" "2 1"; do is_closed $cell && last+=("$cell"); done
+  [ "${#last[@]}" = 2 ] || fail "expected two closed panels, found ${#last[@]}"
+  open_cell ${last[0]}
+  open_cell ${last[1]}
+  timeout 10 xdotool search --sync --onlyvisible --name '^完成$' >/dev/null || fail "no time message"
+  xdotool key Return
+  timeout 10 xdotool search --sync --onlyvisible --name '^ベストタイム[0-9]+$' >/dev/null || fail "no name box"
+  xdotool key ctrl+a
+  xdotool type --delay 20 tester
+  xdotool key Return
+  timeout 10 xdotool search --sync --onlyvisible --name '^ハイスコア$' >/dev/null || fail "no best-time listing"
+  xdotool key Return
+  sleep 0.3
+  stop_game
+  # Four default names (8 bytes each) and "tester" (12 bytes) after the 77 fixed bytes.
+  [ "$(stat -c %s "$GAME_DIR/Mirelo.dat")" = 121 ] || fail "the new best time was not saved with its name"
+  ;;
 *)
   fail "unknown case $2"
   ;;

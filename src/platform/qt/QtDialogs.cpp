@@ -2,12 +2,18 @@
 
 #include "QtText.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
 namespace mirelo::platform::qt {
+
+namespace {
+// The boxes speak Japanese throughout, their buttons included.
+QString CancelText() { return QStringLiteral("キャンセル"); }
+} // namespace
 
 MessageAnswer QtDialogs::MessageBox(const std::u16string &text, MessageStyle style,
                                     const std::optional<std::u16string> &title) {
@@ -21,6 +27,7 @@ MessageAnswer QtDialogs::MessageBox(const std::u16string &text, MessageStyle sty
     const bool withCancel = style == MessageStyle::OkCancelQuestion;
     box.setIcon(withCancel ? QMessageBox::Question : QMessageBox::NoIcon);
     box.setStandardButtons(withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
+    if (withCancel) box.button(QMessageBox::Cancel)->setText(CancelText());
     box.setDefaultButton(QMessageBox::Ok);
     // Closing the box or Escape counts as Cancel where there is one, else as OK.
     box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::Ok);
@@ -36,8 +43,11 @@ std::u16string QtDialogs::InputBox(const std::u16string &prompt, const std::u16s
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(ToQString(title));
     dialog.setLabelText(ToQString(prompt));
+    dialog.setCancelButtonText(CancelText());
     auto *edit = dialog.findChild<QLineEdit *>();
     if (edit && maxLength > 0) edit->setMaxLength(maxLength);
+    // Wide enough that the title bar, which carries the new time, is not cut short.
+    if (edit) edit->setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) * 2 + 80);
     // Set after the limit, so a longer default is cut to it.
     dialog.setTextValue(ToQString(defaultText));
     if (dialog.exec() != QDialog::Accepted) return {};
