@@ -111,6 +111,7 @@ void FormMain::RunMenuCommand(const platform::MenuCommand &command) {
     case mnuGameStart: StartGame(); break;
     case Level: Level_Click(command.index); break;
     case mnuGameHighScore: ShowHighScores(); break;
+    case mnuGameRanking: mnuGameRanking_Click(command.index); break;
     case mnuGameExit: mnuGameExit_Click(); break;
     case mnuOptionTopMost: mnuOptionTopMost_Click(); break;
     case mnuHelpRule: mnuHelpRule_Click(); break;

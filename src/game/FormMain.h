@@ -47,6 +47,7 @@ public:
     void mnuGameExit_Click();
     void mnuOptionTopMost_Click();
     void SetTopMost(std::int16_t bNewValue);
+    void mnuGameRanking_Click(std::int16_t Index);
     void mnuHelpRule_Click();
     void mnuHelpAbout_Click();
     std::vector<platform::MenuItem> MenuTree() const;

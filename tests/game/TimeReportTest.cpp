@@ -1,0 +1,114 @@
+// The time report from the menu: confirmation, eligibility and the URL handed over.
+#include "FakePlatform.h"
+#include "game/FormMain.h"
+#include "game/MenuTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace mirelo {
+namespace {
+
+using platform::MessageAnswer;
+
+class TimeReportTest : public ::testing::Test {
+protected:
+    TimeReportTest() {
+        std::filesystem::create_directories(directory);
+        std::filesystem::copy_file(MIRELO_SHIPPED_REPORT_SETTINGS, directory / "MireloReport.ini",
+                                   std::filesystem::copy_options::overwrite_existing);
+        fake.process.directory = directory;
+        table().SetFileName(directory / "Mirelo.dat");
+        table().LoadFile();
+    }
+    ~TimeReportTest() override { std::filesystem::remove_all(directory); }
+
+    clsScoreLoader &table() { return form.ScoreLoader(); }
+    void Report(std::int16_t index) {
+        fake.menu.choices.push_back(platform::MenuCommand{mnuGameRanking, index});
+        form.OnMouseDown(platform::RightButton, 0, 5, 5);
+    }
+
+    std::filesystem::path directory =
+        std::filesystem::path(::testing::TempDir()) / ("mirelo-report-" + std::to_string(::getpid()));
+    fake::FakePlatform fake;
+    FormMain form{fake.platform};
+};
+
+constexpr const char *URL_START = "https://ranking.mirelo.example/kovadir/ranking.php?mode=regist&id=";
+
+TEST_F(TimeReportTest, ALevelsBestTimeIsReportedAfterConfirmation) {
+    table().SetHighScore(0, 83123);
+    Report(0);
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].text,
+              u"超初級のタイム報告をします。\r\n報告するためにはインターネットに接続できる環境が必要となります。");
+    EXPECT_EQ(fake.dialogs.messages[0].style, platform::MessageStyle::OkCancelQuestion);
+    EXPECT_EQ(fake.dialogs.messages[0].title, std::nullopt);
+    ASSERT_EQ(fake.shell.opened.size(), 1u);
+    EXPECT_EQ(fake.shell.opened[0], std::string(URL_START) + "mrlo1&score=83123&pass=elZ");
+
+    // The same best time always gives the same URL.
+    Report(0);
+    ASSERT_EQ(fake.shell.opened.size(), 2u);
+    EXPECT_EQ(fake.shell.opened[1], fake.shell.opened[0]);
+}
+
+TEST_F(TimeReportTest, TheTotalIsTheSumOfAllFiveWithItsOwnKey) {
+    for (std::int16_t level = 0; level < 5; ++level) table().SetHighScore(level, (level + 1) * 10000);
+    Report(5);
+    EXPECT_TRUE(fake.dialogs.messages.at(0).text.starts_with(u"総合のタイム報告をします。\r\n"));
+    ASSERT_EQ(fake.shell.opened.size(), 1u);
+    EXPECT_EQ(fake.shell.opened[0], std::string(URL_START) + "mrlo&score=150000&pass=16J");
+}
+
+TEST_F(TimeReportTest, WithoutATimeThePlayerIsAskedFirstThenToldNo) {
+    struct Case {
+        std::int16_t index;
+        std::int16_t levelWithoutTime;
+    };
+    for (const Case c : {Case{2, 2}, {5, 4}, {5, 0}}) {
+        fake.dialogs = {};
+        for (std::int16_t level = 0; level < 5; ++level) table().SetHighScore(level, 1000);
+        table().SetHighScore(c.levelWithoutTime, NO_TIME);
+        Report(c.index);
+        ASSERT_EQ(fake.dialogs.messages.size(), 2u);
+        EXPECT_EQ(fake.dialogs.messages[1].text, u"だめ");
+        EXPECT_EQ(fake.dialogs.messages[1].style, platform::MessageStyle::Ok);
+        EXPECT_EQ(fake.dialogs.messages[1].title, std::nullopt);
+    }
+    EXPECT_TRUE(fake.shell.opened.empty());
+}
+
+TEST_F(TimeReportTest, CancelEndsTheCommandAndAReportChangesNothing) {
+    table().SetHighScore(3, 5000);
+    form.StartGame();
+    const PlayState before = form.Play();
+    fake.dialogs.messageAnswers = {MessageAnswer::Cancel};
+    Report(2);  // no time: after Cancel not even "だめ"
+    fake.dialogs.messageAnswers = {MessageAnswer::Cancel};
+    Report(3);
+    EXPECT_EQ(fake.dialogs.messages.size(), 2u);
+    EXPECT_TRUE(fake.shell.opened.empty());
+
+    Report(3);
+    EXPECT_EQ(fake.shell.opened.size(), 1u);
+    EXPECT_TRUE(form.Playing());
+    EXPECT_EQ(form.Play().StartTime, before.StartTime);
+    EXPECT_EQ(table().HighScore(3), 5000);
+}
+
+TEST_F(TimeReportTest, MissingSettingsAreToldAndNothingIsOpened) {
+    std::filesystem::remove(directory / "MireloReport.ini");
+    table().SetHighScore(0, 83123);
+    Report(0);
+    ASSERT_EQ(fake.dialogs.messages.size(), 2u);
+    EXPECT_TRUE(fake.dialogs.messages[1].text.starts_with(u"タイム報告の設定を読めませんでした。\n"));
+    EXPECT_TRUE(fake.shell.opened.empty());
+}
+
+} // namespace
+} // namespace mirelo
