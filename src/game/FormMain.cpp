@@ -3,6 +3,7 @@
 #include "FormAbout.h"
 #include "HelpTexts.h"
 #include "MenuTree.h"
+#include "Utf16.h"
 #include "platform/Misc.h"
 
 #include <string>
@@ -79,7 +80,7 @@ void FormMain::mnuGameExit_Click() {
     } catch (const ScoreFileError &error) {
         // The old file is intact; the player should know this run's times are not kept.
         platform_.dialogs.MessageBox(u"ベストタイムを保存できませんでした。\n" + error.File().u16string() + u"\n" +
-                                         std::u16string(error.Reason().begin(), error.Reason().end()),
+                                         Utf8ToUtf16(error.Reason()),
                                      platform::MessageStyle::Ok, std::nullopt);
     }
     platform_.process.EndNow();

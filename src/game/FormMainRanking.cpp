@@ -1,6 +1,7 @@
 // The time report: confirmation, eligibility, and the hand-off of the report URL.
 #include "FormMain.h"
 
+#include "Utf16.h"
 #include "report/ReportSettings.h"
 #include "report/kovEncoder.h"
 
@@ -14,8 +15,6 @@ constexpr std::int16_t TOTAL_ENTRY = LEVEL_COUNT;  // the sixth entry: all five 
 std::u16string EntryCaption(std::int16_t Index) {
     return Index == TOTAL_ENTRY ? std::u16string(u"総合") : std::u16string(LEVELS[static_cast<std::size_t>(Index)].Caption);
 }
-
-std::u16string Widen(const std::string &ascii) { return {ascii.begin(), ascii.end()}; }
 } // namespace
 
 void FormMain::mnuGameRanking_Click(std::int16_t Index) {
@@ -49,7 +48,7 @@ void FormMain::mnuGameRanking_Click(std::int16_t Index) {
         settings = LoadReportSettings(platform_.process.ProgramDirectory() / REPORT_SETTINGS_FILE_NAME);
     } catch (const ReportSettingsError &error) {
         // Without its settings no report can be built; the player should know why.
-        platform_.dialogs.MessageBox(u"タイム報告の設定を読めませんでした。\n" + Widen(error.what()),
+        platform_.dialogs.MessageBox(u"タイム報告の設定を読めませんでした。\n" + Utf8ToUtf16(error.what()),
                                      platform::MessageStyle::Ok, std::nullopt);
         return;
     }
