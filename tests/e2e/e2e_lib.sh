@@ -33,6 +33,15 @@ window_geometry() {
     awk -F= '/^WIDTH/{w=$2}/^HEIGHT/{h=$2}/^X/{x=$2}/^Y/{y=$2}END{print w"x"h"+"x"+"y}'
 }
 
+# Waits up to 10 s for the window to take the size "WIDTHxHEIGHT".
+wait_for_size() {
+  for _ in $(seq 1 100); do
+    [ "$(window_geometry | cut -d+ -f1)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the window is $(window_geometry), not $1"
+}
+
 # Saves the window's inner area as a PNG.
 shoot() { import -window root -crop "$(window_geometry)" +repage "$1"; }
 
@@ -51,6 +60,19 @@ closed_panels() {
     done
   done
   echo "$n"
+}
+
+# Waits up to 10 s until exactly n panels of a cols x rows board show closed.
+wait_for_closed() {
+  local n=$1 cols=$2 rows=$3 shot
+  shot=$(mktemp --suffix=.png)
+  for _ in $(seq 1 50); do
+    shoot "$shot"
+    [ "$(closed_panels "$shot" "$cols" "$rows")" = "$n" ] && rm -f "$shot" && return 0
+    sleep 0.2
+  done
+  rm -f "$shot"
+  fail "not $n closed panels"
 }
 
 # Moves the pointer to a point of the window's inner area and presses a button.

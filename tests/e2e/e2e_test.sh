@@ -23,12 +23,9 @@ start_shows_the_level_3_preview_centred)
 f2_deals_face_down_and_clicks_open_panels)
   start_game
   xdotool key --window "$GAME_WINDOW" F2
-  sleep 0.3
-  shoot "$shot"
-  [ "$(closed_panels "$shot" 6 4)" = 24 ] || fail "F2 left open panels"
+  wait_for_closed 24 6 4
   click_at 16 16 1
-  shoot "$shot"
-  [ "$(closed_panels "$shot" 6 4)" = 23 ] || fail "a left click did not open exactly one panel"
+  wait_for_closed 23 6 4
   stop_game
   ;;
 menu_chooses_the_largest_level)
@@ -36,8 +33,8 @@ menu_chooses_the_largest_level)
   click_at 100 60 3
   # Game > Level > the fifth level.
   xdotool key Down Right Down Right Down Down Down Down Return
-  sleep 0.5
-  [ "$(window_geometry | cut -d+ -f1)" = "576x448" ] || fail "level 5 window is $(window_geometry)"
+  wait_for_size 576x448
+  sleep 0.2
   shoot "$shot"
   [ "$(closed_panels "$shot" 18 14)" = 0 ] || fail "the level 5 preview is not whole"
   [ "$(pixel "$shot" 575 447)" != "0,0,0" ] || fail "a blank strip at the bottom right"
@@ -57,11 +54,9 @@ whole_game_on_level_1_records_a_best_time)
   start_game
   click_at 50 50 3
   xdotool key Down Right Down Right Return  # Game > Level > the first level
-  sleep 0.5
-  GAME_WINDOW=$(xdotool search --onlyvisible --pid "$GAME_PID" | head -n 1)
-  [ "$(window_geometry | cut -d+ -f1)" = "96x64" ] || fail "level 1 window is $(window_geometry)"
+  wait_for_size 96x64
   xdotool key --window "$GAME_WINDOW" F2
-  sleep 0.3
+  wait_for_closed 6 3 2
   # Play like a player with a perfect memory: what a panel showed is remembered.
   declare -A seen=()
   matched=0
