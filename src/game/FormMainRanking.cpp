@@ -1,6 +1,7 @@
 // The time report: confirmation, eligibility, and the hand-off of the report URL.
 #include "FormMain.h"
 
+#include "MenuTree.h"
 #include "Utf16.h"
 #include "report/ReportSettings.h"
 #include "report/kovEncoder.h"
@@ -11,14 +12,10 @@ namespace mirelo {
 
 namespace {
 constexpr std::int16_t TOTAL_ENTRY = LEVEL_COUNT;  // the sixth entry: all five levels
-
-std::u16string EntryCaption(std::int16_t Index) {
-    return Index == TOTAL_ENTRY ? std::u16string(u"総合") : std::u16string(LEVELS[static_cast<std::size_t>(Index)].Caption);
-}
 } // namespace
 
 void FormMain::mnuGameRanking_Click(std::int16_t Index) {
-    const std::u16string prompt = EntryCaption(Index) + u"のタイム報告をします。\r\n" +
+    const std::u16string prompt = RankingCaption(Index) + u"のタイム報告をします。\r\n" +
                                   u"報告するためにはインターネットに接続できる環境が必要となります。";
     if (platform_.dialogs.MessageBox(prompt, platform::MessageStyle::OkCancelQuestion, std::nullopt) !=
         platform::MessageAnswer::Ok)

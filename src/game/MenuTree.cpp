@@ -19,21 +19,22 @@ platform::MenuItem Submenu(std::u16string caption, std::vector<platform::MenuIte
     item.children = std::move(children);
     return item;
 }
+} // namespace
 
 // Captions of the levels double as the captions of the time report entries.
-std::u16string LevelCaption(int levelIndex) { return std::u16string(LEVELS[static_cast<std::size_t>(levelIndex)].Caption); }
-} // namespace
+std::u16string RankingCaption(std::int16_t Index) {
+    return Index == LEVEL_COUNT ? std::u16string(u"総合") : std::u16string(LEVELS.at(static_cast<std::size_t>(Index)).Caption);
+}
 
 std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {
     platform::MenuItem start = Item(u"始める(&S)", mnuGameStart);
     start.shortcut = u"F2";
 
     std::vector<platform::MenuItem> levels;
-    for (std::int16_t n = 1; n <= LEVEL_COUNT; ++n) levels.push_back(Item(LevelCaption(n - 1), Level, n));
+    for (std::int16_t n = 1; n <= LEVEL_COUNT; ++n) levels.push_back(Item(std::u16string(LEVELS[static_cast<std::size_t>(n - 1)].Caption), Level, n));
 
     std::vector<platform::MenuItem> ranking;
-    for (std::int16_t i = 0; i < LEVEL_COUNT; ++i) ranking.push_back(Item(LevelCaption(i), mnuGameRanking, i));
-    ranking.push_back(Item(u"総合", mnuGameRanking, LEVEL_COUNT));
+    for (std::int16_t i = 0; i <= LEVEL_COUNT; ++i) ranking.push_back(Item(RankingCaption(i), mnuGameRanking, i));
 
     platform::MenuItem topMost = Item(u"常に手前に表示(&T)", mnuOptionTopMost);
     topMost.checked = topMostChecked;

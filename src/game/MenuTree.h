@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/Menu.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace mirelo {
@@ -18,6 +20,9 @@ enum MenuId : int {
     mnuHelpAbout,
     mnuCancel,
 };
+
+// The caption of time-report entry 0 to 5: the five levels, then the total.
+std::u16string RankingCaption(std::int16_t Index);
 
 // The four items of the hidden menu mnuMain: Game, Options, Help and Cancel.
 std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked);

@@ -17,10 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void ThrowErrno(int error, const std::string &what) {
-    throw std::system_error(error, std::generic_category(), what);
-}
-
 // The file a path finally names, following symbolic links (a dangling link
 // names the file it points to, which the save then creates).
 fs::path ResolveLinks(const fs::path &file) {

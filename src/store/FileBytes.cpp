@@ -12,14 +12,6 @@
 
 namespace mirelo {
 
-namespace {
-
-[[noreturn]] void ThrowErrno(int error, const std::string &what) {
-    throw std::system_error(error, std::generic_category(), what);
-}
-
-} // namespace
-
 std::vector<std::uint8_t> ReadFileHead(const std::filesystem::path &file, std::size_t maxBytes) {
     // O_NONBLOCK: opening a named pipe must not hang; it is refused below anyway.
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));

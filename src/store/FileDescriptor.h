@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace mirelo {
@@ -23,5 +25,10 @@ public:
 private:
     int fd_ = -1;
 };
+
+// Throws the failure of a POSIX call as a std::system_error.
+[[noreturn]] inline void ThrowErrno(int error, const std::string &what) {
+    throw std::system_error(error, std::generic_category(), what);
+}
 
 } // namespace mirelo
