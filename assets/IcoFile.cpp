@@ -67,8 +67,7 @@ void writeDib(QDataStream &out, const IcoImage &image) {
     for (int y = side - 1; y >= 0; --y) {
         QByteArray row(qsizetype(rowBytes(side, 1)), '\0');
         for (int x = 0; x < side; ++x)
-            if (image.transparent[std::size_t(y * side + x)])
-                row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+            if (image.transparent[std::size_t(y * side + x)]) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
         out.writeRawData(row.constData(), int(row.size()));
     }
 }
@@ -100,11 +99,9 @@ QList<QRgb> exactPalette(const QImage &picture, int maxColours) {
         for (int x = 0; x < argb.width(); ++x) {
             const QRgb pixel = argb.pixel(x, y);
             const QRgb colour = qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel));
-            if (isOpaque(pixel) && !palette.contains(colour))
-                palette.append(colour);
+            if (isOpaque(pixel) && !palette.contains(colour)) palette.append(colour);
         }
-    if (palette.size() > maxColours)
-        throw std::length_error("too many colours for the icon palette");
+    if (palette.size() > maxColours) throw std::length_error("too many colours for the icon palette");
     return palette;
 }
 
@@ -116,8 +113,8 @@ QByteArray icoFile(std::span<const IcoImage> images) {
     quint32 offset = kIconDirSize + kDirEntrySize * quint32(images.size());
     for (const IcoImage &image : images) {
         const quint8 colours = image.bitCount < 8 ? quint8(1 << image.bitCount) : 0; // 0: 256 or more
-        out << quint8(image.side) << quint8(image.side) << colours << quint8(0) << quint16(1)
-            << quint16(image.bitCount) << dibSize(image) << offset;
+        out << quint8(image.side) << quint8(image.side) << colours << quint8(0) << quint16(1) << quint16(image.bitCount)
+            << dibSize(image) << offset;
         offset += dibSize(image);
     }
     for (const IcoImage &image : images)

@@ -45,8 +45,7 @@ void paintOpen(QPainter &p, const QRect &panel) {
     if (inside.width() < 10) {
         for (int y = 0; y < int(kSmallHeart.size()); ++y)
             for (int x = 0; kSmallHeart[y][x] != '\0'; ++x)
-                if (kSmallHeart[y][x] == '#')
-                    p.fillRect(inside.left() + x, inside.top() + y, 1, 1, kHeart);
+                if (kSmallHeart[y][x] == '#') p.fillRect(inside.left() + x, inside.top() + y, 1, 1, kHeart);
         return;
     }
     // The heart of the picture strip, scaled and centred in the panel.
@@ -60,8 +59,7 @@ void paintOpen(QPainter &p, const QRect &panel) {
     p.scale(scale, scale);
     p.translate(-box.center());
     p.fillPath(heart, kHeart);
-    if (inside.width() >= 20)
-        p.strokePath(heart, QPen(kHeartDark, 1.2 / scale));
+    if (inside.width() >= 20) p.strokePath(heart, QPen(kHeartDark, 1.2 / scale));
     p.restore();
 }
 
@@ -87,10 +85,22 @@ QList<QRgb> iconPalette16() {
         return qRgb(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
     };
     QList<QRgb> palette{
-        kFrame.rgb(),      kClosed.rgb(),    kClosedLight.rgb(), kClosedDark.rgb(),
-        kCard.rgb(),       kHeart.rgb(),     kHeartDark.rgb(),   blend(kHeart, kCard, 70),
-        blend(kHeart, kCard, 40), blend(kHeart, kCard, 15), blend(kHeartDark, kCard, 50),
-        qRgb(255, 255, 255), qRgb(128, 128, 128), qRgb(192, 192, 192), qRgb(64, 64, 64), qRgb(255, 0, 0),
+        kFrame.rgb(),
+        kClosed.rgb(),
+        kClosedLight.rgb(),
+        kClosedDark.rgb(),
+        kCard.rgb(),
+        kHeart.rgb(),
+        kHeartDark.rgb(),
+        blend(kHeart, kCard, 70),
+        blend(kHeart, kCard, 40),
+        blend(kHeart, kCard, 15),
+        blend(kHeartDark, kCard, 50),
+        qRgb(255, 255, 255),
+        qRgb(128, 128, 128),
+        qRgb(192, 192, 192),
+        qRgb(64, 64, 64),
+        qRgb(255, 0, 0),
     };
     return palette;
 }

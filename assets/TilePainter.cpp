@@ -13,7 +13,7 @@ namespace {
 
 static_assert(kShapeCount * kStyleCount == kTileCount);
 
-const QColor kCard(255, 250, 236);   // open card: light cream, far from the green of a closed panel
+const QColor kCard(255, 250, 236);    // open card: light cream, far from the green of a closed panel
 const QColor kCardEdge(128, 116, 98); // thin frame that makes an open tile read as a card
 const QColor kInk(28, 28, 32);        // outline of every shape
 const QColor kPaper(255, 255, 255);   // light parts of the patterns
@@ -64,13 +64,11 @@ QPoint innermostPixel(const QPainterPath &shape) {
     int bestDepth = -1;
     for (int y = 0; y < kTileSize; ++y)
         for (int x = 0; x < kTileSize; ++x) {
-            if (!inside(x, y))
-                continue;
+            if (!inside(x, y)) continue;
             int depth = kTileSize * kTileSize * 2; // squared distance to the nearest outside pixel
             for (int v = 0; v < kTileSize; ++v)
                 for (int u = 0; u < kTileSize; ++u)
-                    if (!inside(u, v))
-                        depth = std::min(depth, (u - x) * (u - x) + (v - y) * (v - y));
+                    if (!inside(u, v)) depth = std::min(depth, (u - x) * (u - x) + (v - y) * (v - y));
             if (depth > bestDepth) {
                 best = QPoint(x, y);
                 bestDepth = depth;
@@ -80,7 +78,8 @@ QPoint innermostPixel(const QPainterPath &shape) {
 }
 
 // A two-colour pattern over the whole tile, decided pixel by pixel so it stays crisp.
-template <class IsFirst> QBrush pattern(const QColor &first, const QColor &second, IsFirst isFirst) {
+template <class IsFirst>
+QBrush pattern(const QColor &first, const QColor &second, IsFirst isFirst) {
     QImage image(kTileSize, kTileSize, QImage::Format_RGB32);
     for (int y = 0; y < kTileSize; ++y)
         for (int x = 0; x < kTileSize; ++x)

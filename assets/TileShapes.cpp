@@ -75,29 +75,41 @@ QPainterPath club() {
 }
 
 QPainterPath cloud() {
-    return disc(9.5, 19.5, 7)
-        .united(disc(17, 12.5, 9))
-        .united(disc(24, 19, 6.5))
-        .united(rect(9.5, 17, 14.5, 9.5));
+    return disc(9.5, 19.5, 7).united(disc(17, 12.5, 9)).united(disc(24, 19, 6.5)).united(rect(9.5, 17, 14.5, 9.5));
 }
 
 QPainterPath rawShape(int shape) {
     switch (shape) {
-    case 0: return disc(16, 16, 13.5); // circle
-    case 1: return rect(5, 5, 22, 22); // square
-    case 2: return polygon({{16, 2}, {30, 28}, {2, 28}}); // triangle
-    case 3: return polygon({{16, 2}, {30, 16}, {16, 30}, {2, 16}}); // diamond
-    case 4: return star();
-    case 5: return heart();
-    case 6: return rect(10, 3, 12, 26).united(rect(3, 10, 26, 12)); // cross
-    case 7: return disc(16, 16, 14).subtracted(disc(23, 11, 10.5)); // crescent
-    case 8: return rect(3, 9, 12, 14).united(polygon({{13, 3}, {29.5, 16}, {13, 29}})); // arrow
-    case 9: return polygon({{10, 2}, {2, 19}, {12, 19}, {6, 30}, {30, 12}, {20, 12}, {26, 2}}); // bolt
-    case 10: return drop();
-    case 11: return club();
-    case 12: return polygon({{3, 3}, {29, 3}, {19, 16}, {29, 29}, {3, 29}, {13, 16}}); // hourglass
-    case 13: return cloud();
-    default: throw std::out_of_range("tile shape");
+    case 0:
+        return disc(16, 16, 13.5); // circle
+    case 1:
+        return rect(5, 5, 22, 22); // square
+    case 2:
+        return polygon({{16, 2}, {30, 28}, {2, 28}}); // triangle
+    case 3:
+        return polygon({{16, 2}, {30, 16}, {16, 30}, {2, 16}}); // diamond
+    case 4:
+        return star();
+    case 5:
+        return heart();
+    case 6:
+        return rect(10, 3, 12, 26).united(rect(3, 10, 26, 12)); // cross
+    case 7:
+        return disc(16, 16, 14).subtracted(disc(23, 11, 10.5)); // crescent
+    case 8:
+        return rect(3, 9, 12, 14).united(polygon({{13, 3}, {29.5, 16}, {13, 29}})); // arrow
+    case 9:
+        return polygon({{10, 2}, {2, 19}, {12, 19}, {6, 30}, {30, 12}, {20, 12}, {26, 2}}); // bolt
+    case 10:
+        return drop();
+    case 11:
+        return club();
+    case 12:
+        return polygon({{3, 3}, {29, 3}, {19, 16}, {29, 29}, {3, 29}, {13, 16}}); // hourglass
+    case 13:
+        return cloud();
+    default:
+        throw std::out_of_range("tile shape");
     }
 }
 

@@ -15,8 +15,7 @@ namespace {
 
 bool writeFile(const std::filesystem::path &path, const QByteArray &bytes) {
     QFile file(QString::fromStdString(path.string()));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
-           file.flush();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 } // namespace

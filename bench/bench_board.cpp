@@ -28,7 +28,8 @@ struct Setup {
         if (!dir.isValid()) std::abort();
         QImage strip(126 * 32, 32, QImage::Format_RGB32);
         for (int y = 0; y < strip.height(); ++y)
-            for (int x = 0; x < strip.width(); ++x) strip.setPixel(x, y, qRgb(x % 251, (x / 32) * 2, y * 8));
+            for (int x = 0; x < strip.width(); ++x)
+                strip.setPixel(x, y, qRgb(x % 251, (x / 32) * 2, y * 8));
         const QString file = dir.filePath("Mirelo.bmp");
         if (!strip.save(file, "BMP")) std::abort();
         auto &p = platform.Get();
@@ -59,7 +60,8 @@ BENCHMARK(BM_DealAndDrawLevel5)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // The repaint alone, which DrawBoard ends with.
 void BM_RefreshOnly(benchmark::State &state) {
     auto &surface = setup->platform.Get().surface;
-    for (auto _ : state) surface.Refresh();
+    for (auto _ : state)
+        surface.Refresh();
 }
 BENCHMARK(BM_RefreshOnly)->Unit(benchmark::kMicrosecond);
 

@@ -23,12 +23,10 @@ class FullTableFile {
 public:
     FullTableFile() {
         std::string pattern = (fs::temp_directory_path() / "mirelo-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         dir_ = pattern;
         Table().SaveFile();
-        if (fs::file_size(File()) != 77 + 5 * 254)
-            std::abort();
+        if (fs::file_size(File()) != 77 + 5 * 254) std::abort();
     }
     ~FullTableFile() {
         std::error_code ignored;
@@ -100,8 +98,7 @@ void BM_PlainWrite(benchmark::State &state) {
     for (auto _ : state) {
         const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
-        if (flush)
-            ::fsync(fd);
+        if (flush) ::fsync(fd);
         ::close(fd);
     }
 }

@@ -23,7 +23,7 @@ using mirelo::clsScoreLoader;
 const fs::path &WorkDirectory() {
     static const fs::path dir = [] {
         const char *given = std::getenv("MIRELO_FUZZ_WORKDIR");
-        const fs::path base = given != nullptr       ? fs::path(given)
+        const fs::path base = given != nullptr               ? fs::path(given)
                               : fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
                                                              : fs::temp_directory_path();
         fs::path made = base / ("mirelo-fuzz-" + std::to_string(::getpid()));
@@ -36,8 +36,7 @@ const fs::path &WorkDirectory() {
 void WriteFile(const fs::path &file, const std::uint8_t *data, std::size_t size) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
-    if (!out)
-        std::abort();
+    if (!out) std::abort();
 }
 
 std::vector<char> ReadFile(const fs::path &file) {
@@ -47,17 +46,14 @@ std::vector<char> ReadFile(const fs::path &file) {
 
 bool SameTable(const clsScoreLoader &a, const clsScoreLoader &b) {
     for (std::int16_t i = 0; i < clsScoreLoader::LevelCount; ++i)
-        if (a.HighScore(i) != b.HighScore(i) || a.TopName(i) != b.TopName(i))
-            return false;
+        if (a.HighScore(i) != b.HighScore(i) || a.TopName(i) != b.TopName(i)) return false;
     for (std::int16_t i = 0; i < clsScoreLoader::SettingCount; ++i)
-        if (a.Setting(i) != b.Setting(i))
-            return false;
+        if (a.Setting(i) != b.Setting(i)) return false;
     return true;
 }
 
 void Check(bool condition) {
-    if (!condition)
-        std::abort();
+    if (!condition) std::abort();
 }
 
 } // namespace

@@ -33,10 +33,21 @@ int main(int argc, char **argv) {
 
     const std::u16string longName = std::u16string(63, u'名') + u"😀" + std::u16string(62, u'x');
     const Seed seeds[] = {
-        {"default.dat", {mirelo::NO_TIME, mirelo::NO_TIME, mirelo::NO_TIME, mirelo::NO_TIME, mirelo::NO_TIME},
-         {u"名前なし", u"名前なし", u"名前なし", u"名前なし", u"名前なし"}, {0, 0, 0, 0}, 0},
-        {"full.dat", {0, 83123, 134217727, 1, 600000}, {longName, longName, longName, longName, longName}, {-1, -1, -1, -1}, 0},
-        {"mixed.dat", {4500, 17000, 52000, 120000, 610000}, {u"A", u"はなこ", u"𠮷", u"Player 4", u"ｶﾀｶﾅ"}, {-1, 0, 0, 0}, 0},
+        {"default.dat",
+         {mirelo::NO_TIME, mirelo::NO_TIME, mirelo::NO_TIME, mirelo::NO_TIME, mirelo::NO_TIME},
+         {u"名前なし", u"名前なし", u"名前なし", u"名前なし", u"名前なし"},
+         {0, 0, 0, 0},
+         0},
+        {"full.dat",
+         {0, 83123, 134217727, 1, 600000},
+         {longName, longName, longName, longName, longName},
+         {-1, -1, -1, -1},
+         0},
+        {"mixed.dat",
+         {4500, 17000, 52000, 120000, 610000},
+         {u"A", u"はなこ", u"𠮷", u"Player 4", u"ｶﾀｶﾅ"},
+         {-1, 0, 0, 0},
+         0},
         {"tail.dat", {12345, 23456, 34567, 45678, 56789}, {u"一", u"二", u"三", u"四", u"五"}, {0, 0, -1, 0}, 2000},
     };
     for (const Seed &seed : seeds) {

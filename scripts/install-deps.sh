@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev                 # Widgets, Test, offscreen and xcb platforms, BMP and ICO formats
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev     # the fuzz target of the best-time loader
+  clang-format                 # the one style of the tree, checked as a test
   xvfb xauth xdotool openbox   # a real X display with a window manager for end-to-end tests
   imagemagick                  # screenshots
   fonts-ipafont-gothic         # Japanese text

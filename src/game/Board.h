@@ -16,7 +16,7 @@ inline constexpr std::int16_t FALSE_VALUE = 0;
 inline constexpr int PANEL_SIZE = 32;
 
 struct PanelCell {
-    std::int16_t Picture = 0;  // also the index of the tile in the picture strip
+    std::int16_t Picture = 0; // also the index of the tile in the picture strip
     std::int16_t IsOpen = FALSE_VALUE;
 };
 

@@ -10,12 +10,6 @@
 
 namespace mirelo {
 
-namespace {
-const std::filesystem::path SCORE_FILE_NAME = "Mirelo.dat";
-const std::filesystem::path STRIP_FILE_NAME = "Mirelo.bmp";
-
-} // namespace
-
 FormMain::FormMain(platform::Platform &platform) : platform_(platform) {}
 
 clsScoreLoader &FormMain::ScoreLoader() {
@@ -26,15 +20,14 @@ clsScoreLoader &FormMain::ScoreLoader() {
 void FormMain::Form_Load() {
     platform::Misc::ExitIfPrevInstance(platform_.process);
 
-    const std::filesystem::path directory = platform_.process.ProgramDirectory();
     clsScoreLoader &table = ScoreLoader();
-    table.SetFileName(directory / SCORE_FILE_NAME);
+    table.SetFileName(platform_.process.ScoreFilePath());
     table.LoadFile();
 
     SetTopMost(table.Setting(0));
 
     // The strip must be in place before the first board is drawn.
-    platform_.surface.LoadStrip(directory / STRIP_FILE_NAME);
+    platform_.surface.LoadStrip(platform_.process.StripPath());
 
     Level_Click(3);
 }
@@ -70,9 +63,7 @@ void FormMain::SetTopMost(std::int16_t bNewValue) {
     platform_.window.SetAlwaysOnTop(bNewValue != FALSE_VALUE);
 }
 
-void FormMain::mnuOptionTopMost_Click() {
-    SetTopMost(topMostChecked_ != FALSE_VALUE ? FALSE_VALUE : TRUE_VALUE);
-}
+void FormMain::mnuOptionTopMost_Click() { SetTopMost(topMostChecked_ != FALSE_VALUE ? FALSE_VALUE : TRUE_VALUE); }
 
 void FormMain::mnuGameExit_Click() {
     try {
@@ -109,15 +100,32 @@ void FormMain::ShowPopupMenu() {
 
 void FormMain::RunMenuCommand(const platform::MenuCommand &command) {
     switch (command.id) {
-    case mnuGameStart: StartGame(); break;
-    case Level: Level_Click(command.index); break;
-    case mnuGameHighScore: ShowHighScores(); break;
-    case mnuGameRanking: mnuGameRanking_Click(command.index); break;
-    case mnuGameExit: mnuGameExit_Click(); break;
-    case mnuOptionTopMost: mnuOptionTopMost_Click(); break;
-    case mnuHelpRule: mnuHelpRule_Click(); break;
-    case mnuHelpAbout: mnuHelpAbout_Click(); break;
-    default: break;  // Cancel closes the menu with no effect
+    case mnuGameStart:
+        StartGame();
+        break;
+    case Level:
+        Level_Click(command.index);
+        break;
+    case mnuGameHighScore:
+        ShowHighScores();
+        break;
+    case mnuGameRanking:
+        mnuGameRanking_Click(command.index);
+        break;
+    case mnuGameExit:
+        mnuGameExit_Click();
+        break;
+    case mnuOptionTopMost:
+        mnuOptionTopMost_Click();
+        break;
+    case mnuHelpRule:
+        mnuHelpRule_Click();
+        break;
+    case mnuHelpAbout:
+        mnuHelpAbout_Click();
+        break;
+    default:
+        break; // Cancel closes the menu with no effect
     }
 }
 

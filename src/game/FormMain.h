@@ -12,11 +12,11 @@ namespace mirelo {
 
 // The state of one turn and of the game's clock.
 struct PlayState {
-    std::int16_t ClickPhase = 0;  // 0: first panel, 1: second panel, 2: unequal pair shown
+    std::int16_t ClickPhase = 0; // 0: first panel, 1: second panel, 2: unequal pair shown
     std::int16_t FirstCol = 0;
     std::int16_t FirstRow = 0;
     std::int16_t FoundPairs = 0;
-    std::uint32_t StartTime = 0;  // tick count when the game started
+    std::uint32_t StartTime = 0; // tick count when the game started
 };
 
 // The main window: the board, play, the best-time table and every command.

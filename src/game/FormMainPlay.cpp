@@ -50,7 +50,7 @@ void FormMain::PlayClick(int col, int row) {
     // Outside the board (the window is always fitted to it, so only by accident).
     if (!board_.Contains(col, row)) return;
     PanelCell &cell = board_(col, row);
-    if (cell.IsOpen != FALSE_VALUE) return;  // also the first panel of this turn
+    if (cell.IsOpen != FALSE_VALUE) return; // also the first panel of this turn
 
     cell.IsOpen = TRUE_VALUE;
     DrawBoard();
@@ -79,8 +79,8 @@ void FormMain::CompleteGame() {
     // Unsigned difference: right across a wrap of the 32-bit tick count. A game
     // longer than the time range is held at its largest value, never negative.
     const std::uint32_t ticks = platform_.clock.TickCount() - play_.StartTime;
-    const auto elapsed = static_cast<std::int32_t>(
-        std::min<std::uint32_t>(ticks, std::numeric_limits<std::int32_t>::max()));
+    const auto elapsed =
+        static_cast<std::int32_t>(std::min<std::uint32_t>(ticks, std::numeric_limits<std::int32_t>::max()));
 
     platform_.dialogs.MessageBox(u"ただいまのタイム：" + FormatTime(elapsed), platform::MessageStyle::Ok, u"完成");
 

@@ -11,7 +11,7 @@
 namespace mirelo {
 
 namespace {
-constexpr std::int16_t TOTAL_ENTRY = LEVEL_COUNT;  // the sixth entry: all five levels
+constexpr std::int16_t TOTAL_ENTRY = LEVEL_COUNT; // the sixth entry: all five levels
 } // namespace
 
 void FormMain::mnuGameRanking_Click(std::int16_t Index) {

@@ -23,7 +23,8 @@ platform::MenuItem Submenu(std::u16string caption, std::vector<platform::MenuIte
 
 // Captions of the levels double as the captions of the time report entries.
 std::u16string RankingCaption(std::int16_t Index) {
-    return Index == LEVEL_COUNT ? std::u16string(u"総合") : std::u16string(LEVELS.at(static_cast<std::size_t>(Index)).Caption);
+    return Index == LEVEL_COUNT ? std::u16string(u"総合")
+                                : std::u16string(LEVELS.at(static_cast<std::size_t>(Index)).Caption);
 }
 
 std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {
@@ -31,10 +32,12 @@ std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {
     start.shortcut = u"F2";
 
     std::vector<platform::MenuItem> levels;
-    for (std::int16_t n = 1; n <= LEVEL_COUNT; ++n) levels.push_back(Item(std::u16string(LEVELS[static_cast<std::size_t>(n - 1)].Caption), Level, n));
+    for (std::int16_t n = 1; n <= LEVEL_COUNT; ++n)
+        levels.push_back(Item(std::u16string(LEVELS[static_cast<std::size_t>(n - 1)].Caption), Level, n));
 
     std::vector<platform::MenuItem> ranking;
-    for (std::int16_t i = 0; i <= LEVEL_COUNT; ++i) ranking.push_back(Item(RankingCaption(i), mnuGameRanking, i));
+    for (std::int16_t i = 0; i <= LEVEL_COUNT; ++i)
+        ranking.push_back(Item(RankingCaption(i), mnuGameRanking, i));
 
     platform::MenuItem topMost = Item(u"常に手前に表示(&T)", mnuOptionTopMost);
     topMost.checked = topMostChecked;
@@ -44,7 +47,7 @@ std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {
 
     return {
         Submenu(u"ゲーム(&G)", {start, Submenu(u"レベル(&L)", levels), Item(u"ハイスコア(&H)", mnuGameHighScore),
-                               Submenu(u"タイム報告", ranking), Item(u"-", mnuNone), Item(u"終了(&X)", mnuGameExit)}),
+                                Submenu(u"タイム報告", ranking), Item(u"-", mnuNone), Item(u"終了(&X)", mnuGameExit)}),
         Submenu(u"オプション(&O)", {topMost}),
         Submenu(u"ヘルプ(&H)", {rule, Item(u"Mireloについて(&A)", mnuHelpAbout)}),
         Item(u"キャンセル", mnuCancel),

@@ -11,9 +11,9 @@ namespace mirelo {
 enum MenuId : int {
     mnuNone = 0,
     mnuGameStart,
-    Level,  // control array, index = level number 1 to 5
+    Level, // control array, index = level number 1 to 5
     mnuGameHighScore,
-    mnuGameRanking,  // control array, index 0 to 5
+    mnuGameRanking, // control array, index 0 to 5
     mnuGameExit,
     mnuOptionTopMost,
     mnuHelpRule,

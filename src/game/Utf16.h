@@ -11,7 +11,8 @@ inline std::u16string Utf8ToUtf16(const std::string &utf8) {
         return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).u16string();
     } catch (const std::exception &) {
         std::u16string text;
-        for (const char c : utf8) text += static_cast<unsigned char>(c) < 0x80 ? char16_t(c) : u'?';
+        for (const char c : utf8)
+            text += static_cast<unsigned char>(c) < 0x80 ? char16_t(c) : u'?';
         return text;
     }
 }

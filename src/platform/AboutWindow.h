@@ -5,9 +5,9 @@ namespace mirelo::platform {
 
 // The texts of the About dialog; the dialog also shows the program's icon.
 struct AboutContent {
-    std::u16string caption;  // title bar
-    std::u16string title;    // first line
-    std::u16string version;  // second line
+    std::u16string caption; // title bar
+    std::u16string title;   // first line
+    std::u16string version; // second line
 };
 
 // Shows the About dialog modally over the main window; returns when it is closed

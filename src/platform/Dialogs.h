@@ -6,8 +6,8 @@ namespace mirelo::platform {
 
 // The button styles the game uses; the values are those of the classic message box.
 enum class MessageStyle : int {
-    Ok = 0,                 // an OK button, no icon
-    OkCancelQuestion = 33,  // OK (default) and Cancel, question-mark icon
+    Ok = 0,                // an OK button, no icon
+    OkCancelQuestion = 33, // OK (default) and Cancel, question-mark icon
 };
 
 enum class MessageAnswer : int { Ok = 1, Cancel = 2 };

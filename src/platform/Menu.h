@@ -19,7 +19,7 @@ struct MenuCommand {
 struct MenuItem {
     std::u16string caption;
     MenuCommand command;
-    std::u16string shortcut;  // shown at the right of the item, e.g. u"F2"
+    std::u16string shortcut; // shown at the right of the item, e.g. u"F2"
     bool checked = false;
     std::vector<MenuItem> children;
 

@@ -19,6 +19,10 @@ public:
     virtual bool OtherInstanceRunning() = 0;
     // The directory that holds the program file.
     virtual std::filesystem::path ProgramDirectory() = 0;
+    // The best-time file this run reads and writes.
+    virtual std::filesystem::path ScoreFilePath() = 0;
+    // The picture strip to load at start-up.
+    virtual std::filesystem::path StripPath() = 0;
     virtual std::u16string Title() = 0;
     virtual Version ProgramVersion() = 0;
     // Ends the process at once: no further window event runs.

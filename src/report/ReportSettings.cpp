@@ -17,9 +17,7 @@ std::string Trim(const std::string &text) {
     return text.substr(first, last - first + 1);
 }
 
-bool IsAsciiAlnum(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // A host name with an optional port: labels of letters, digits and '-', nothing
 // that could start a path, a query or a user name.
@@ -28,10 +26,12 @@ bool IsHostName(const std::string &host) {
     const std::string name = host.substr(0, colon);
     if (colon != std::string::npos) {
         const std::string port = host.substr(colon + 1);
-        if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (port.empty() || port.size() > 5 ||
+            !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return false;
     }
-    if (name.empty() || name.size() > 253 || name.front() == '.' || name.back() == '.' || name.find("..") != std::string::npos)
+    if (name.empty() || name.size() > 253 || name.front() == '.' || name.back() == '.' ||
+        name.find("..") != std::string::npos)
         return false;
     return std::all_of(name.begin(), name.end(), [](char c) { return IsAsciiAlnum(c) || c == '-' || c == '.'; });
 }
@@ -53,8 +53,9 @@ void ValidateReportSettings(const ReportSettings &settings) {
     if (!IsHostName(settings.host)) throw ReportSettingsError("host is not a host name");
     const std::string &alphabet = settings.passAlphabet;
     const std::set<char> symbols(alphabet.begin(), alphabet.end());
-    const bool urlSafe = std::all_of(alphabet.begin(), alphabet.end(),
-                                     [](char c) { return IsAsciiAlnum(c) || c == '-' || c == '_' || c == '.' || c == '~'; });
+    const bool urlSafe = std::all_of(alphabet.begin(), alphabet.end(), [](char c) {
+        return IsAsciiAlnum(c) || c == '-' || c == '_' || c == '.' || c == '~';
+    });
     if (alphabet.size() != 64 || symbols.size() != 64 || !urlSafe)
         throw ReportSettingsError("pass_alphabet must hold 64 different letters, digits or - _ . ~");
     if (settings.levelKeyBase > 255 - 4) throw ReportSettingsError("level_key_base leaves no room for five level keys");

@@ -12,9 +12,9 @@ namespace mirelo {
 // the service.
 struct ReportSettings {
     std::string host;
-    std::string passAlphabet;       // 64 different symbols, each legal unescaped in a URL
-    std::uint8_t levelKeyBase = 0;  // the key of a level is its index plus this
-    std::uint8_t totalKey = 0;      // the key of the total of all five levels
+    std::string passAlphabet;      // 64 different symbols, each legal unescaped in a URL
+    std::uint8_t levelKeyBase = 0; // the key of a level is its index plus this
+    std::uint8_t totalKey = 0;     // the key of the total of all five levels
 };
 
 inline constexpr std::string_view REPORT_SETTINGS_FILE_NAME = "MireloReport.ini";

@@ -23,11 +23,9 @@ fs::path ResolveLinks(const fs::path &file) {
     fs::path target = file;
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(target, ec)))
-            return target;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
         const fs::path link = fs::read_symlink(target, ec);
-        if (ec)
-            ThrowErrno(ec.value(), "cannot read the symbolic link");
+        if (ec) ThrowErrno(ec.value(), "cannot read the symbolic link");
         target = link.is_absolute() ? link : target.parent_path() / link;
     }
     ThrowErrno(ELOOP, "too many symbolic links");
@@ -43,17 +41,14 @@ OldFile OpenOldFile(const fs::path &target) {
     OldFile old;
     old.fd = FileDescriptor(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!old.fd.IsOpen()) {
-        if (errno == ENOENT)
-            return old;
+        if (errno == ENOENT) return old;
         ThrowErrno(errno, "cannot open the old file");
     }
-    if (::fstat(old.fd.Get(), &old.info) != 0)
-        ThrowErrno(errno, "cannot query the old file");
+    if (::fstat(old.fd.Get(), &old.info) != 0) ThrowErrno(errno, "cannot query the old file");
     if (!S_ISREG(old.info.st_mode))
         ThrowErrno(S_ISDIR(old.info.st_mode) ? EISDIR : EINVAL, "the old file is not a regular file");
     // Writing in place would be refused for a read-only file; so is the rename.
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        ThrowErrno(errno, "the file is not writable");
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno(errno, "the file is not writable");
     return old;
 }
 
@@ -66,10 +61,8 @@ public:
         for (int attempt = 0; attempt < 100; ++attempt) {
             path_ = target.parent_path() / (stem + std::to_string(counter++));
             fd_ = FileDescriptor(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-            if (fd_.IsOpen())
-                return;
-            if (errno != EEXIST)
-                ThrowErrno(errno, "cannot create a temporary file beside the file");
+            if (fd_.IsOpen()) return;
+            if (errno != EEXIST) ThrowErrno(errno, "cannot create a temporary file beside the file");
         }
         ThrowErrno(EEXIST, "cannot create a temporary file beside the file");
     }
@@ -77,8 +70,7 @@ public:
     TemporaryFile &operator=(const TemporaryFile &) = delete;
     ~TemporaryFile() {
         fd_.Close();
-        if (!renamed_)
-            ::unlink(path_.c_str());
+        if (!renamed_) ::unlink(path_.c_str());
     }
 
     int Fd() const { return fd_.Get(); }
@@ -87,8 +79,7 @@ public:
         while (size > 0) {
             const ssize_t put = ::write(fd_.Get(), data, size);
             if (put < 0) {
-                if (errno == EINTR)
-                    continue;
+                if (errno == EINTR) continue;
                 ThrowErrno(errno, "cannot write the temporary file");
             }
             data += put;
@@ -98,10 +89,8 @@ public:
 
     // Flushes to the disk, closes and renames over the target.
     void Commit(const fs::path &target) {
-        if (::fsync(fd_.Get()) != 0)
-            ThrowErrno(errno, "cannot flush the temporary file to the disk");
-        if (const int error = fd_.Close(); error != 0)
-            ThrowErrno(error, "cannot close the temporary file");
+        if (::fsync(fd_.Get()) != 0) ThrowErrno(errno, "cannot flush the temporary file to the disk");
+        if (const int error = fd_.Close(); error != 0) ThrowErrno(error, "cannot close the temporary file");
         if (::rename(path_.c_str(), target.c_str()) != 0)
             ThrowErrno(errno, "cannot rename the temporary file over the file");
         renamed_ = true;
@@ -119,12 +108,10 @@ void CopyTail(const OldFile &old, off_t offset, TemporaryFile &temp) {
     for (;;) {
         const ssize_t got = ::pread(old.fd.Get(), chunk.data(), chunk.size(), offset);
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             ThrowErrno(errno, "cannot read the old file");
         }
-        if (got == 0)
-            return;
+        if (got == 0) return;
         temp.Write(chunk.data(), static_cast<std::size_t>(got));
         offset += got;
     }
@@ -135,8 +122,7 @@ void CopyTail(const OldFile &old, off_t offset, TemporaryFile &temp) {
 // to flush a directory).
 void FlushDirectory(const fs::path &directory) {
     FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.IsOpen())
-        ::fsync(dir.Get());
+    if (dir.IsOpen()) ::fsync(dir.Get());
 }
 
 } // namespace

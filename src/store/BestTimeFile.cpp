@@ -25,13 +25,10 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 // A length byte of 0 cannot be read back, so an empty name is written as the
 // default name.
 std::u16string NameForFile(const std::u16string &name) {
-    if (name.empty())
-        return std::u16string(DefaultName);
-    if (name.size() <= MaxNameUnits)
-        return name;
+    if (name.empty()) return std::u16string(DefaultName);
+    if (name.size() <= MaxNameUnits) return name;
     std::size_t keep = MaxNameUnits;
-    if (IsHighSurrogate(name[keep - 1]) && IsLowSurrogate(name[keep]))
-        --keep;
+    if (IsHighSurrogate(name[keep - 1]) && IsLowSurrogate(name[keep])) --keep;
     return name.substr(0, keep);
 }
 
@@ -43,8 +40,7 @@ std::int32_t VoteOfCopies(const std::array<std::int32_t, CopyCount> &copies) {
     std::int32_t pairValue = NO_TIME;
     for (const std::int32_t value : copies) {
         const auto holders = std::count(copies.begin(), copies.end(), value);
-        if (holders >= 3)
-            return value;
+        if (holders >= 3) return value;
         if (holders == 2) {
             ++copiesInAPair;
             pairValue = value;
@@ -58,8 +54,7 @@ std::int32_t VoteOfCopies(const std::array<std::int32_t, CopyCount> &copies) {
 bool clsScoreLoader::IsMaskBit(std::int32_t p) { return TableMaskBit(p); }
 
 void clsScoreLoader::SaveFile() const {
-    if (fileName_.empty())
-        throw ScoreFileError("no file name to save the best times to", fileName_);
+    if (fileName_.empty()) throw ScoreFileError("no file name to save the best times to", fileName_);
 
     std::array<std::u16string, LevelCount> names;
     std::size_t length = SmallestFileBytes;
@@ -83,19 +78,16 @@ void clsScoreLoader::SaveFile() const {
     bits.SetData(image);
     std::int32_t p = FlagsBit;
     for (const std::int16_t flag : settings_) {
-        if (flag != 0)
-            bits.SetBit(p);
+        if (flag != 0) bits.SetBit(p);
         ++p;
     }
     // A time keeps its lowest 27 bits only.
     for (int copy = 0; copy < CopyCount; ++copy)
         for (const std::int32_t time : highScores_)
             for (int b = 0; b < TimeBits; ++b, ++p)
-                if ((static_cast<std::uint32_t>(time) >> b) & 1u)
-                    bits.SetBit(p);
+                if ((static_cast<std::uint32_t>(time) >> b) & 1u) bits.SetBit(p);
     for (p = FirstScrambledBit; p < bits.GetSize(); ++p)
-        if (IsMaskBit(p))
-            bits.ReverseBit(p);
+        if (IsMaskBit(p)) bits.ReverseBit(p);
     bits.GetData(image);
 
     try {
@@ -118,14 +110,12 @@ void clsScoreLoader::LoadFile() {
         return; // missing, not a regular file, or unreadable: the same as no file
     }
     // A file without the signature or without the whole bit area is foreign.
-    if (image.size() < NamesOffset || !std::equal(Signature.begin(), Signature.end(), image.begin()))
-        return;
+    if (image.size() < NamesOffset || !std::equal(Signature.begin(), Signature.end(), image.begin())) return;
 
     clsBit bits;
     bits.SetData(image);
     for (std::int32_t p = FirstScrambledBit; p < bits.GetSize(); ++p)
-        if (IsMaskBit(p))
-            bits.ReverseBit(p);
+        if (IsMaskBit(p)) bits.ReverseBit(p);
 
     std::int32_t p = FlagsBit;
     for (std::int16_t &flag : settings_)
@@ -146,11 +136,9 @@ void clsScoreLoader::LoadFile() {
     // covers (the odd byte is dropped); one covering no unit keeps the default.
     std::size_t a = NamesOffset;
     for (std::u16string &name : topNames_) {
-        if (a >= image.size())
-            break;
+        if (a >= image.size()) break;
         const std::size_t n = image[a];
-        if (a + 1 + n > image.size())
-            break;
+        if (a + 1 + n > image.size()) break;
         if (n / 2 > 0) {
             name.resize(n / 2);
             for (std::size_t u = 0; u < n / 2; ++u)

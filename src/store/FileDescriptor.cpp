@@ -16,8 +16,7 @@ FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept {
 FileDescriptor::~FileDescriptor() { Close(); }
 
 int FileDescriptor::Close() {
-    if (fd_ < 0)
-        return 0;
+    if (fd_ < 0) return 0;
     // POSIX leaves the descriptor closed even when close fails, so never retry it.
     const int result = ::close(std::exchange(fd_, -1));
     return result == 0 ? 0 : errno;

@@ -26,8 +26,7 @@ bool TableMaskBit(std::int32_t p) {
             bits[i] = SineMaskBit(static_cast<std::int32_t>(i));
         return bits;
     }();
-    if (p >= 0 && static_cast<std::size_t>(p) < TableBits)
-        return table[static_cast<std::size_t>(p)];
+    if (p >= 0 && static_cast<std::size_t>(p) < TableBits) return table[static_cast<std::size_t>(p)];
     return SineMaskBit(p);
 }
 

@@ -7,7 +7,8 @@ namespace {
 // Checks an index before anything is changed, so a bad one leaves the table as it was.
 std::size_t CheckedIndex(int index, int count, const char *what) {
     if (index < 0 || index >= count)
-        throw std::out_of_range(std::string("clsScoreLoader: ") + what + " index out of range: " + std::to_string(index));
+        throw std::out_of_range(std::string("clsScoreLoader: ") + what +
+                                " index out of range: " + std::to_string(index));
     return static_cast<std::size_t>(index);
 }
 

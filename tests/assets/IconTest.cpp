@@ -55,9 +55,9 @@ TEST(Icon, HeadersHoldThreeImagesOfTheRequiredSizesAndDepths) {
         EXPECT_EQ(readLe(ico, offset + 14, 2), std::uint32_t(want.bitCount));
         EXPECT_EQ(readLe(ico, offset + 16, 4), 0u) << "uncompressed";
         const auto rowBytes = [](int width, int bits) { return std::uint32_t((width * bits + 31) / 32 * 4); };
-        const std::uint32_t expectedSize = 40 + (4u << want.bitCount) +
-                                           std::uint32_t(want.side) * (rowBytes(want.side, want.bitCount) +
-                                                                        rowBytes(want.side, 1));
+        const std::uint32_t expectedSize =
+            40 + (4u << want.bitCount) +
+            std::uint32_t(want.side) * (rowBytes(want.side, want.bitCount) + rowBytes(want.side, 1));
         EXPECT_EQ(size, expectedSize);
     }
 }
@@ -80,8 +80,7 @@ TEST(Icon, EveryImageDecodesAsTheBoardPicture) {
         QSet<QRgb> colours;
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
-                if (qAlpha(image.pixel(x, y)) == 255)
-                    colours.insert(image.pixel(x, y));
+                if (qAlpha(image.pixel(x, y)) == 255) colours.insert(image.pixel(x, y));
         EXPECT_LE(colours.size(), 1 << kImages[i].bitCount);
 
         const int panel = (side - 2) / 2;

@@ -37,7 +37,8 @@ bool colourDiffers(QRgb a, QRgb b) {
 
 bool lumaDiffers(QRgb a, QRgb b) { return std::abs(luma(a) - luma(b)) >= kLumaStep; }
 
-template <class Differs> double differingShare(const QImage &strip, int a, int b, Differs differs) {
+template <class Differs>
+double differingShare(const QImage &strip, int a, int b, Differs differs) {
     int count = 0;
     for (int y = 0; y < kTile; ++y)
         for (int x = 0; x < kTile; ++x)
@@ -51,7 +52,8 @@ struct ClosestPair {
     int b = -1;
 };
 
-template <class Differs> ClosestPair closestPair(const QImage &strip, Differs differs) {
+template <class Differs>
+ClosestPair closestPair(const QImage &strip, Differs differs) {
     ClosestPair closest;
     for (int a = 0; a < kTiles; ++a)
         for (int b = a + 1; b < kTiles; ++b)

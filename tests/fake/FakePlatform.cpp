@@ -20,7 +20,8 @@ Rgb FakeSurface::Pixel(int x, int y) const {
 
 void FakeSurface::FillRect(int x1, int y1, int x2, int y2, Rgb colour) {
     for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) Set(x, y, colour);
+        for (int x = x1; x <= x2; ++x)
+            Set(x, y, colour);
 }
 
 void FakeSurface::FrameRect(int x1, int y1, int x2, int y2, Rgb colour) {
@@ -34,9 +35,7 @@ void FakeSurface::FrameRect(int x1, int y1, int x2, int y2, Rgb colour) {
     }
 }
 
-Rgb FakeSurface::TileColour(int k) {
-    return {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(200 - k), 255};
-}
+Rgb FakeSurface::TileColour(int k) { return {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(200 - k), 255}; }
 
 void FakeSurface::CopyFromStrip(int x, int y, int w, int h, int sourceX, int sourceY) {
     // The test strip: 126 tiles of one colour each.

@@ -50,7 +50,10 @@ public:
     void SetOuterHeightTwips(float h) override { innerHeight = h / twipsPerPixel - float(frameHeightPixels); }
     float InnerWidthPixels() override { return innerWidth; }
     float InnerHeightPixels() override { return innerHeight; }
-    void MoveTwips(float l, float t) override { left = l; top = t; }
+    void MoveTwips(float l, float t) override {
+        left = l;
+        top = t;
+    }
     void SetAlwaysOnTop(bool on) override { alwaysOnTop.push_back(on); }
 
     float WidthTwips() override { return screenWidthPixels * twipsPerPixel; }
@@ -67,7 +70,7 @@ public:
     float top = 0;
     float screenWidthPixels = 1920;
     float screenHeightPixels = 1080;
-    std::vector<bool> alwaysOnTop;  // every call, in order
+    std::vector<bool> alwaysOnTop; // every call, in order
 };
 
 // Yields the given values in order, then repeats the last one.
@@ -107,16 +110,19 @@ public:
                                        const std::optional<std::u16string> &title) override;
     std::u16string InputBox(const std::u16string &prompt, const std::u16string &title,
                             const std::u16string &defaultText, int maxLength) override;
-    void Beep() override { ++beeps; events.push_back("beep"); }
+    void Beep() override {
+        ++beeps;
+        events.push_back("beep");
+    }
 
     std::vector<ShownMessage> messages;
     std::vector<ShownInput> inputs;
     std::deque<platform::MessageAnswer> messageAnswers;
-    std::deque<std::optional<std::u16string>> inputAnswers;  // nullopt: take the default
+    std::deque<std::optional<std::u16string>> inputAnswers; // nullopt: take the default
     // Called while a box is open, e.g. to read the clock or the table at that moment.
     std::function<void()> onBox;
     int beeps = 0;
-    std::vector<std::string> events;  // "beep", "message", "input" in order
+    std::vector<std::string> events; // "beep", "message", "input" in order
 };
 
 class FakeMenu final : public platform::PopupMenu {
@@ -124,7 +130,7 @@ public:
     std::optional<platform::MenuCommand> ShowPopup(const std::vector<platform::MenuItem> &items) override;
 
     std::vector<std::vector<platform::MenuItem>> shown;
-    std::deque<std::optional<platform::MenuCommand>> choices;  // empty: closed without a choice
+    std::deque<std::optional<platform::MenuCommand>> choices; // empty: closed without a choice
 };
 
 class FakeAbout final : public platform::AboutWindow {
@@ -140,6 +146,8 @@ class FakeProcess final : public platform::Process {
 public:
     bool OtherInstanceRunning() override { return otherInstance; }
     std::filesystem::path ProgramDirectory() override { return directory; }
+    std::filesystem::path ScoreFilePath() override { return directory / "Mirelo.dat"; }
+    std::filesystem::path StripPath() override { return directory / "Mirelo.bmp"; }
     std::u16string Title() override { return u"Mirelo"; }
     platform::Version ProgramVersion() override { return {2, 2, 0}; }
     [[noreturn]] void EndNow() override {

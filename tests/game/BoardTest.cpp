@@ -20,7 +20,8 @@ constexpr Rgb BLACK{0, 0, 0};
 // Pictures of one row, left to right.
 std::vector<int> RowPictures(const BoardGrid &board, int row) {
     std::vector<int> pictures;
-    for (int col = 0; col < board.Cols(); ++col) pictures.push_back(board(col, row).Picture);
+    for (int col = 0; col < board.Cols(); ++col)
+        pictures.push_back(board(col, row).Picture);
     return pictures;
 }
 
@@ -52,7 +53,8 @@ TEST(Board, EachLevelSizesTheBoardAndDealsEveryPictureTwiceFaceUp) {
         ASSERT_EQ(count.size(), std::size_t(c.pairs));
         EXPECT_EQ(count.begin()->first, 0);
         EXPECT_EQ(count.rbegin()->first, c.pairs - 1);
-        for (const auto &[picture, n] : count) EXPECT_EQ(n, 2) << "picture " << picture;
+        for (const auto &[picture, n] : count)
+            EXPECT_EQ(n, 2) << "picture " << picture;
         EXPECT_FALSE(form.Playing());
     }
 }
@@ -103,7 +105,7 @@ TEST(Board, ClosedPanelIsAGreenSquareWithAOnePixelBlackFrame) {
     FakePlatform fake;
     FormMain form(fake.platform);
     form.SetLevel(1);
-    form.StartGame();  // all face down
+    form.StartGame(); // all face down
 
     for (int i = 0; i < 32; ++i) {
         EXPECT_EQ(fake.surface.Pixel(0, i), BLACK);
@@ -112,7 +114,8 @@ TEST(Board, ClosedPanelIsAGreenSquareWithAOnePixelBlackFrame) {
         EXPECT_EQ(fake.surface.Pixel(i, 31), BLACK);
     }
     for (int y = 1; y <= 30; ++y)
-        for (int x = 1; x <= 30; ++x) ASSERT_EQ(fake.surface.Pixel(x, y), GREEN) << x << "," << y;
+        for (int x = 1; x <= 30; ++x)
+            ASSERT_EQ(fake.surface.Pixel(x, y), GREEN) << x << "," << y;
     // Two closed panels side by side: a seam two pixels wide.
     EXPECT_EQ(fake.surface.Pixel(30, 10), GREEN);
     EXPECT_EQ(fake.surface.Pixel(31, 10), BLACK);
@@ -131,7 +134,8 @@ TEST(Board, DrawBoardRedrawsEveryCellAndRefreshesOnce) {
     form.DrawBoard();
     EXPECT_EQ(fake.surface.refreshCount, refreshes + 1);
     for (int col = 0; col < 18; ++col)
-        for (int row = 0; row < 14; ++row) ASSERT_EQ(fake.surface.PictureAt(col, row), -1) << col << "," << row;
+        for (int row = 0; row < 14; ++row)
+            ASSERT_EQ(fake.surface.PictureAt(col, row), -1) << col << "," << row;
 }
 
 } // namespace

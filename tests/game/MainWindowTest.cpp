@@ -32,8 +32,8 @@ protected:
     bool TopMostChecked() const { return form.MenuTree()[1].children[0].checked; }
 
     // Tests may run in parallel processes: each gets its own directory.
-    std::filesystem::path directory = std::filesystem::path(::testing::TempDir()) /
-                                      ("mirelo-main-window-" + std::to_string(::getpid()));
+    std::filesystem::path directory =
+        std::filesystem::path(::testing::TempDir()) / ("mirelo-main-window-" + std::to_string(::getpid()));
     fake::FakePlatform fake;
     FormMain form{fake.platform};
 };
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, LevelItemsFitTheWindowAndCancelChangesNothing) {
     form.StartGame();
     const auto before = form.Play().StartTime;
     Choose(mnuCancel);
-    fake.menu.choices.push_back(std::nullopt);  // a click outside the menu
+    fake.menu.choices.push_back(std::nullopt); // a click outside the menu
     form.OnMouseDown(platform::MiddleButton, 0, 1, 1);
     EXPECT_TRUE(form.Playing());
     EXPECT_EQ(form.Play().StartTime, before);
@@ -141,8 +141,8 @@ TEST_F(MainWindowTest, MenuStartAndHighScoreRunTheirCommands) {
 TEST_F(MainWindowTest, RulesBoxAndAboutDialog) {
     Choose(mnuHelpRule);
     ASSERT_EQ(fake.dialogs.messages.size(), 1u);
-    EXPECT_EQ(fake.dialogs.messages[0].text,
-              u"パネルを２枚開いて、\n同じ絵だったら開いたまま、\n違う絵だったら元に戻します。\n\n全部のパネルを開いたらクリアです。");
+    EXPECT_EQ(fake.dialogs.messages[0].text, u"パネルを２枚開いて、\n同じ絵だったら開いたまま、\n違う絵だったら元に戻し"
+                                             u"ます。\n\n全部のパネルを開いたらクリアです。");
     EXPECT_EQ(fake.dialogs.messages[0].style, platform::MessageStyle::Ok);
     EXPECT_EQ(fake.dialogs.messages[0].title, u"ルール説明");
 

@@ -30,7 +30,7 @@ protected:
     PlayTest() {
         fake.random.values = {0.0};
         form.ScoreLoader().SetFileName(std::filesystem::path(::testing::TempDir()) / "no-such-dir" / "Mirelo.dat");
-        form.ScoreLoader().LoadFile();  // the default table
+        form.ScoreLoader().LoadFile(); // the default table
         form.SetLevel(1);
     }
 
@@ -58,8 +58,7 @@ TEST_F(PlayTest, WholeGameShowsTheTimeAsksTheNameAndListsTheBestTimes) {
     PlayGame(83123);
 
     EXPECT_FALSE(form.Playing());
-    EXPECT_EQ(fake.dialogs.events,
-              (std::vector<std::string>{"beep", "beep", "beep", "message", "input", "message"}));
+    EXPECT_EQ(fake.dialogs.events, (std::vector<std::string>{"beep", "beep", "beep", "message", "input", "message"}));
     const auto &time = fake.dialogs.messages.at(0);
     EXPECT_EQ(time.text, u"ただいまのタイム：0 時間 1 分 23 秒 123");
     EXPECT_EQ(time.style, MessageStyle::Ok);
@@ -83,8 +82,11 @@ TEST_F(PlayTest, OnlyATimeStrictlyBelowTheBestAsksForAName) {
         std::int32_t stored, played;
         bool newBest;
     };
-    for (const Case c : {Case{83123, 83123, false}, {83123, 83124, false}, {83123, 83122, true},
-                         {NO_TIME, NO_TIME - 1, true}, {NO_TIME, NO_TIME, false}}) {
+    for (const Case c : {Case{83123, 83123, false},
+                         {83123, 83124, false},
+                         {83123, 83122, true},
+                         {NO_TIME, NO_TIME - 1, true},
+                         {NO_TIME, NO_TIME, false}}) {
         SCOPED_TRACE(c.played);
         fake.dialogs = {};
         form.ScoreLoader().SetHighScore(0, c.stored);
@@ -102,11 +104,12 @@ TEST_F(PlayTest, OnlyATimeStrictlyBelowTheBestAsksForAName) {
 TEST_F(PlayTest, AnEmptyAnswerOrCancelAsksAgainWithTheTimeAlreadyStored) {
     std::vector<std::int32_t> storedWhileAsked;
     fake.dialogs.onBox = [&] { storedWhileAsked.push_back(form.ScoreLoader().HighScore(0)); };
-    fake.dialogs.inputAnswers = {u"", u"", u" "};  // cleared, cancelled, then a blank name
+    fake.dialogs.inputAnswers = {u"", u"", u" "}; // cleared, cancelled, then a blank name
     PlayGame(4000);
 
     ASSERT_EQ(fake.dialogs.inputs.size(), 3u);
-    for (const auto &box : fake.dialogs.inputs) EXPECT_EQ(box.title, u"ベストタイム4000");
+    for (const auto &box : fake.dialogs.inputs)
+        EXPECT_EQ(box.title, u"ベストタイム4000");
     EXPECT_EQ(storedWhileAsked, (std::vector<std::int32_t>{NO_TIME, 4000, 4000, 4000, 4000}));
     EXPECT_EQ(form.ScoreLoader().TopName(0), u" ");
 }
@@ -116,7 +119,8 @@ TEST_F(PlayTest, ElapsedTimeSurvivesAWrapOfTheTickCount) {
         std::uint32_t start, end;
         std::int32_t elapsed;
     };
-    for (const Case c : {Case{0xFFFFFF00u, 0x100u, 512}, {0x7FFFFFF0u, 0x80000010u, 32},
+    for (const Case c : {Case{0xFFFFFF00u, 0x100u, 512},
+                         {0x7FFFFFF0u, 0x80000010u, 32},
                          // Longer than the time range: held at its largest value, no best time.
                          {0u, 0x80000005u, std::numeric_limits<std::int32_t>::max()}}) {
         fake.dialogs = {};
@@ -202,16 +206,17 @@ TEST_F(PlayTest, OtherButtonsOpenTheMenuAndLeaveTheGameAsItWas) {
 TEST_F(PlayTest, LeftClicksOutsideAGameDoNothing) {
     auto clickEverywhere = [&] {
         for (int col = 0; col < 3; ++col)
-            for (int row = 0; row < 2; ++row) Click({col, row});
+            for (int row = 0; row < 2; ++row)
+                Click({col, row});
     };
     // Every panel closed in the data, so a click would open one if it played.
     form.DealPanels(0);
     const int refreshes = fake.surface.refreshCount;
-    clickEverywhere();  // before the first Start
+    clickEverywhere(); // before the first Start
     EXPECT_EQ(fake.surface.refreshCount, refreshes);
 
     form.StartGame();
-    form.SetLevel(1);  // a level change ends the game
+    form.SetLevel(1); // a level change ends the game
     form.DealPanels(0);
     const int afterLevel = fake.surface.refreshCount;
     clickEverywhere();
@@ -229,10 +234,17 @@ TEST_F(PlayTest, PointerPositionIsRoundedHalfToEvenAndNeverLeavesTheBoard) {
     form.StartGame();
     struct Case {
         float x, y;
-        int col;  // -1: nothing opens
+        int col; // -1: nothing opens
     };
-    for (const Case c : {Case{31.4f, 5, 0}, {31.5f, 5, 1}, {32.5f, 5, 1}, {95.4f, 5, 2}, {95.5f, 5, -1},
-                         {200, 5, -1}, {5, 64, -1}, {-0.6f, 5, -1}, {5, -40, -1}}) {
+    for (const Case c : {Case{31.4f, 5, 0},
+                         {31.5f, 5, 1},
+                         {32.5f, 5, 1},
+                         {95.4f, 5, 2},
+                         {95.5f, 5, -1},
+                         {200, 5, -1},
+                         {5, 64, -1},
+                         {-0.6f, 5, -1},
+                         {5, -40, -1}}) {
         SCOPED_TRACE(c.x);
         form.StartGame();
         form.OnMouseDown(LeftButton, 0, c.x, c.y);

@@ -58,7 +58,8 @@ TEST_F(TimeReportTest, ALevelsBestTimeIsReportedAfterConfirmation) {
 }
 
 TEST_F(TimeReportTest, TheTotalIsTheSumOfAllFiveWithItsOwnKey) {
-    for (std::int16_t level = 0; level < 5; ++level) table().SetHighScore(level, (level + 1) * 10000);
+    for (std::int16_t level = 0; level < 5; ++level)
+        table().SetHighScore(level, (level + 1) * 10000);
     Report(5);
     EXPECT_TRUE(fake.dialogs.messages.at(0).text.starts_with(u"総合のタイム報告をします。\r\n"));
     ASSERT_EQ(fake.shell.opened.size(), 1u);
@@ -72,7 +73,8 @@ TEST_F(TimeReportTest, WithoutATimeThePlayerIsAskedFirstThenToldNo) {
     };
     for (const Case c : {Case{2, 2}, {5, 4}, {5, 0}}) {
         fake.dialogs = {};
-        for (std::int16_t level = 0; level < 5; ++level) table().SetHighScore(level, 1000);
+        for (std::int16_t level = 0; level < 5; ++level)
+            table().SetHighScore(level, 1000);
         table().SetHighScore(c.levelWithoutTime, NO_TIME);
         Report(c.index);
         ASSERT_EQ(fake.dialogs.messages.size(), 2u);
@@ -88,7 +90,7 @@ TEST_F(TimeReportTest, CancelEndsTheCommandAndAReportChangesNothing) {
     form.StartGame();
     const PlayState before = form.Play();
     fake.dialogs.messageAnswers = {MessageAnswer::Cancel};
-    Report(2);  // no time: after Cancel not even "だめ"
+    Report(2); // no time: after Cancel not even "だめ"
     fake.dialogs.messageAnswers = {MessageAnswer::Cancel};
     Report(3);
     EXPECT_EQ(fake.dialogs.messages.size(), 2u);

@@ -89,8 +89,8 @@ TEST_F(AboutWindowTest, ShowsItsTextsAndControlsOverTheMainWindow) {
     EXPECT_TRUE(seen.flags.testFlag(Qt::WindowTitleHint));
     EXPECT_FALSE(seen.flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(seen.flags.testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(seen.parent, &platform.MainWindow());  // owned: no taskbar entry of its own
-    EXPECT_LE((seen.centre - seen.ownerCentre).manhattanLength(), 1);  // the inner area
+    EXPECT_EQ(seen.parent, &platform.MainWindow());                   // owned: no taskbar entry of its own
+    EXPECT_LE((seen.centre - seen.ownerCentre).manhattanLength(), 1); // the inner area
     EXPECT_EQ(seen.focusable, QStringList{u"cmdOK"_s});
     EXPECT_TRUE(seen.okIsDefault);
 }
@@ -98,9 +98,9 @@ TEST_F(AboutWindowTest, ShowsItsTextsAndControlsOverTheMainWindow) {
 TEST_F(AboutWindowTest, EnterClosesItAndEscapeDoesNot) {
     SeenDialog seen;
     RecordAndAnswer(seen);
-    about.ShowModal(Content);  // returns only once Enter has closed it
+    about.ShowModal(Content); // returns only once Enter has closed it
     EXPECT_TRUE(seen.visibleAfterEscape);
-    EXPECT_TRUE(seen.dialog.isNull());  // discarded on closing
+    EXPECT_TRUE(seen.dialog.isNull()); // discarded on closing
 }
 
 TEST_F(AboutWindowTest, EachShowingBuildsTheDialogAfreshWithTheSameTexts) {
@@ -109,7 +109,7 @@ TEST_F(AboutWindowTest, EachShowingBuildsTheDialogAfreshWithTheSameTexts) {
         AnswerNextModal([&](QWidget *w) {
             if (auto *label = w->findChild<QLabel *>("lblTitle")) title = label->text();
             if (auto *label = w->findChild<QLabel *>("lblVersion")) version = label->text();
-            w->close();  // the close box
+            w->close(); // the close box
         });
         about.ShowModal(Content);
         EXPECT_EQ(title, u"Mirelo"_s) << showing;

@@ -26,18 +26,29 @@ enum class Answer { ClickOk, ClickCancel, CloseBox, Enter, Escape };
 // Answers the box like a user would.
 void Give(QWidget *box, Answer answer, QAbstractButton *ok, QAbstractButton *cancel) {
     switch (answer) {
-    case Answer::ClickOk: ok->click(); break;
-    case Answer::ClickCancel: cancel->click(); break;
-    case Answer::CloseBox: box->close(); break;
-    case Answer::Enter: QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return); break;
-    case Answer::Escape: QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape); break;
+    case Answer::ClickOk:
+        ok->click();
+        break;
+    case Answer::ClickCancel:
+        cancel->click();
+        break;
+    case Answer::CloseBox:
+        box->close();
+        break;
+    case Answer::Enter:
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        break;
+    case Answer::Escape:
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+        break;
     }
 }
 
 // Typed keys for ASCII text, an input method's commit for Japanese, as a user would.
 void Type(QWidget *edit, const QString &text) {
     bool ascii = true;
-    for (QChar ch : text) ascii = ascii && ch.unicode() < 128;
+    for (QChar ch : text)
+        ascii = ascii && ch.unicode() < 128;
     if (ascii) return QTest::keyClicks(edit, text);
     QInputMethodEvent commit;
     commit.setCommitString(text);
@@ -58,7 +69,8 @@ struct SeenMessageBox {
 };
 
 TEST_F(DialogsTest, MessageBoxShowsItsTextsAndGivesTheButtonPressed) {
-    const QString rules = u"パネルを２枚開いて、\n同じ絵だったら開いたまま、\n違う絵だったら元に戻します。\n\n全部のパネルを開いたらクリアです。"_s;
+    const QString rules =
+        u"パネルを２枚開いて、\n同じ絵だったら開いたまま、\n違う絵だったら元に戻します。\n\n全部のパネルを開いたらクリアです。"_s;
     struct Case {
         std::u16string text;
         MessageStyle style;
@@ -70,11 +82,12 @@ TEST_F(DialogsTest, MessageBoxShowsItsTextsAndGivesTheButtonPressed) {
     const std::vector<Case> cases{
         {u"ただいまのタイム：0 時間 1 分 23 秒 123", MessageStyle::Ok, u"完成", Answer::ClickOk, u"完成"_s,
          u"ただいまのタイム：0 時間 1 分 23 秒 123"_s, MessageAnswer::Ok},
-        {rules.toStdU16String(), MessageStyle::Ok, u"ルール説明", Answer::Enter, u"ルール説明"_s, rules, MessageAnswer::Ok},
+        {rules.toStdU16String(), MessageStyle::Ok, u"ルール説明", Answer::Enter, u"ルール説明"_s, rules,
+         MessageAnswer::Ok},
         {u"<b>名無し</b>", MessageStyle::Ok, std::nullopt, Answer::CloseBox, u"Mirelo"_s, u"<b>名無し</b>"_s,
          MessageAnswer::Ok},
-        {u"送信しますか？\r\nよろしいですか？", MessageStyle::OkCancelQuestion, std::nullopt, Answer::Enter, u"Mirelo"_s,
-         u"送信しますか？\nよろしいですか？"_s, MessageAnswer::Ok},
+        {u"送信しますか？\r\nよろしいですか？", MessageStyle::OkCancelQuestion, std::nullopt, Answer::Enter,
+         u"Mirelo"_s, u"送信しますか？\nよろしいですか？"_s, MessageAnswer::Ok},
         {u"a\r\nb", MessageStyle::OkCancelQuestion, u"報告", Answer::ClickCancel, u"報告"_s, u"a\nb"_s,
          MessageAnswer::Cancel},
         {u"a", MessageStyle::OkCancelQuestion, u"報告", Answer::CloseBox, u"報告"_s, u"a"_s, MessageAnswer::Cancel},
@@ -109,7 +122,7 @@ TEST_F(DialogsTest, InputBoxGivesTheEnteredTextOrNothingWhenCancelled) {
     struct Case {
         std::u16string defaultText;
         int maxLength;
-        std::optional<QString> typed;  // replaces the default when given
+        std::optional<QString> typed; // replaces the default when given
         Answer answer;
         QString shownDefault;
         std::u16string expected;

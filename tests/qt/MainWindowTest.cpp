@@ -16,7 +16,7 @@ namespace mirelo::platform::qt {
 namespace {
 
 struct Recorded {
-    std::int16_t code = 0;  // button or key
+    std::int16_t code = 0; // button or key
     std::int16_t shift = 0;
     float x = 0, y = 0;
     friend bool operator==(const Recorded &, const Recorded &) = default;
@@ -48,18 +48,19 @@ protected:
 TEST_F(MainWindowTest, IsATopLevelWindowWithoutTitleBar) {
     EXPECT_TRUE(widget.isWindow());
     EXPECT_TRUE(widget.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(widget.parentWidget(), nullptr);  // hence its own taskbar entry
+    EXPECT_EQ(widget.parentWidget(), nullptr); // hence its own taskbar entry
 }
 
 TEST_F(MainWindowTest, ShowsTheProgramIconBesideTheProgramInAllItsSizes) {
     if (!QFile::exists(QCoreApplication::applicationDirPath() + "/Mirelo.ico")) GTEST_SKIP() << "no Mirelo.ico built";
     const QList<QSize> sizes = widget.windowIcon().availableSizes();
-    for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) EXPECT_TRUE(sizes.contains(size)) << size.width();
+    for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)})
+        EXPECT_TRUE(sizes.contains(size)) << size.width();
 }
 
 TEST_F(MainWindowTest, FittingGivesExactlyTheAskedInnerAreaAndFixesIt) {
     const std::vector<QSize> boards{{96, 64}, {192, 128}, {384, 256}, {576, 448}, {128, 96}};
-    for (const bool shown : {false, true}) {  // offscreen, a shown window has a frame
+    for (const bool shown : {false, true}) { // offscreen, a shown window has a frame
         if (shown) platform.ShowMainWindow();
         for (const QSize board : boards) {
             Misc::FitAndCenter(window, screen, std::int16_t(board.width()), std::int16_t(board.height()));
@@ -113,34 +114,46 @@ TEST_F(MainWindowTest, AlwaysOnTopBeforeTheFirstShowLeavesTheWindowHidden) {
 
 TEST_F(MainWindowTest, MousePressesReportButtonShiftAndPosition) {
     platform.ShowMainWindow();
-    struct Case { Qt::MouseButton button; Qt::KeyboardModifiers modifiers; QPoint at; Recorded expected; };
+    struct Case {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        QPoint at;
+        Recorded expected;
+    };
     const std::vector<Case> cases{
         {Qt::LeftButton, Qt::NoModifier, {10, 20}, {1, 0, 10, 20}},
         {Qt::RightButton, Qt::ShiftModifier, {191, 127}, {2, 1, 191, 127}},
         {Qt::MiddleButton, Qt::ControlModifier | Qt::AltModifier, {1, 0}, {4, 6, 1, 0}},
     };
-    for (const Case &c : cases) QTest::mousePress(&widget, c.button, c.modifiers, c.at);
-    QTest::mousePress(&widget, Qt::BackButton, Qt::NoModifier, {5, 5});  // no code of its own
+    for (const Case &c : cases)
+        QTest::mousePress(&widget, c.button, c.modifiers, c.at);
+    QTest::mousePress(&widget, Qt::BackButton, Qt::NoModifier, {5, 5}); // no code of its own
     ASSERT_EQ(events.mice.size(), cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(events.mice[i], cases[i].expected) << i;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(events.mice[i], cases[i].expected) << i;
 }
 
 TEST_F(MainWindowTest, KeyPressesReportWindowsKeyCodesAndShift) {
     platform.ShowMainWindow();
-    struct Case { Qt::Key key; Qt::KeyboardModifiers modifiers; Recorded expected; };
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Recorded expected;
+    };
     const std::vector<Case> cases{
-        {Qt::Key_F1, Qt::NoModifier, {112, 0}},      {Qt::Key_F2, Qt::NoModifier, {113, 0}},
-        {Qt::Key_F2, Qt::ShiftModifier, {113, 1}},   {Qt::Key_F2, Qt::ControlModifier, {113, 2}},
-        {Qt::Key_F2, Qt::AltModifier, {113, 4}},     {Qt::Key_F12, Qt::NoModifier, {123, 0}},
-        {Qt::Key_A, Qt::NoModifier, {65, 0}},        {Qt::Key_5, Qt::NoModifier, {53, 0}},
-        {Qt::Key_Escape, Qt::NoModifier, {27, 0}},   {Qt::Key_Return, Qt::NoModifier, {13, 0}},
+        {Qt::Key_F1, Qt::NoModifier, {112, 0}},    {Qt::Key_F2, Qt::NoModifier, {113, 0}},
+        {Qt::Key_F2, Qt::ShiftModifier, {113, 1}}, {Qt::Key_F2, Qt::ControlModifier, {113, 2}},
+        {Qt::Key_F2, Qt::AltModifier, {113, 4}},   {Qt::Key_F12, Qt::NoModifier, {123, 0}},
+        {Qt::Key_A, Qt::NoModifier, {65, 0}},      {Qt::Key_5, Qt::NoModifier, {53, 0}},
+        {Qt::Key_Escape, Qt::NoModifier, {27, 0}}, {Qt::Key_Return, Qt::NoModifier, {13, 0}},
     };
     for (const Case &c : cases) {
         QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
         QApplication::sendEvent(&widget, &press);
     }
     ASSERT_EQ(events.keys.size(), cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(events.keys[i], cases[i].expected) << i;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(events.keys[i], cases[i].expected) << i;
 }
 
 TEST_F(MainWindowTest, ClosingReportsUnloadAndIsNeverRefused) {

@@ -21,7 +21,10 @@ std::vector<MenuItem> GameMenu(bool topMost) {
     for (std::int16_t i = 1; i <= 3; ++i)
         levels.push_back({std::u16string(i == 1 ? u"超初級" : i == 2 ? u"初級" : u"中級"), {2, i}, u"", false, {}});
     return {
-        {u"ゲーム(&G)", {}, u"", false,
+        {u"ゲーム(&G)",
+         {},
+         u"",
+         false,
          {{u"始める(&S)", {1, 0}, u"F2", false, {}},
           {u"レベル(&L)", {}, u"", false, levels},
           {u"-", {}, u"", false, {}},
@@ -53,7 +56,10 @@ protected:
 };
 
 TEST_F(PopupMenuTest, GivesTheChosenItemsCommand) {
-    struct Case { std::vector<QString> path; MenuCommand expected; };
+    struct Case {
+        std::vector<QString> path;
+        MenuCommand expected;
+    };
     const std::vector<Case> cases{
         {{u"ゲーム(&G)"_s, u"始める(&S)\tF2"_s}, {1, 0}},
         {{u"ゲーム(&G)"_s, u"レベル(&L)"_s, u"中級"_s}, {2, 3}},
@@ -66,8 +72,10 @@ TEST_F(PopupMenuTest, GivesTheChosenItemsCommand) {
         AnswerNextPopup([&](QWidget *w) {
             QAction *action = Find(qobject_cast<QMenu *>(w), c.path);
             found = action != nullptr;
-            if (action) action->trigger();
-            else w->close();
+            if (action)
+                action->trigger();
+            else
+                w->close();
         });
         const auto chosen = menu.ShowPopup(GameMenu(false));
         SCOPED_TRACE(c.path.back().toStdString());

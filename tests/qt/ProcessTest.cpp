@@ -35,9 +35,9 @@ TEST_F(ProcessTest, OnlyTheFirstInstanceRunsUntilItEnds) {
     auto first = std::make_unique<QtProcess>();
     QtProcess second;
     EXPECT_FALSE(first->OtherInstanceRunning());
-    EXPECT_FALSE(first->OtherInstanceRunning());  // asking again: it holds the lock itself
+    EXPECT_FALSE(first->OtherInstanceRunning()); // asking again: it holds the lock itself
     EXPECT_TRUE(second.OtherInstanceRunning());
-    first.reset();  // the first instance ends normally
+    first.reset(); // the first instance ends normally
     EXPECT_FALSE(second.OtherInstanceRunning());
 }
 
@@ -55,7 +55,7 @@ TEST_F(ProcessTest, TheLockOfAKilledInstanceIsTakenOver) {
     ASSERT_NE(child, -1);
     if (child == 0) {
         QLockFile lock(lockPath);
-        ::_exit(lock.tryLock(0) ? 0 : 1);  // dies holding the lock
+        ::_exit(lock.tryLock(0) ? 0 : 1); // dies holding the lock
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

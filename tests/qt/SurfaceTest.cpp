@@ -27,7 +27,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QImage strip(96, 32, QImage::Format_RGB32);
         for (int y = 0; y < strip.height(); ++y)
-            for (int x = 0; x < strip.width(); ++x) strip.setPixel(x, y, StripPixel(x, y));
+            for (int x = 0; x < strip.width(); ++x)
+                strip.setPixel(x, y, StripPixel(x, y));
         ASSERT_TRUE(strip.save(dir.filePath("strip.bmp"), "BMP"));
         // A known background, so untouched pixels can be told from painted ones.
         surface.FillRect(0, 0, Surface::MinWidth - 1, Surface::MinHeight - 1, Grey);
@@ -82,13 +83,13 @@ TEST_F(SurfaceTest, NeighbouringClosedPanelsShowASeamTwoPixelsWide) {
 
 TEST_F(SurfaceTest, RectanglesIncludeBothCornersWhateverTheirOrder) {
     surface.FillRect(12, 14, 10, 10, White);  // corners given bottom-right first
-    surface.FrameRect(20, 20, 20, 20, Black);  // a single pixel
+    surface.FrameRect(20, 20, 20, 20, Black); // a single pixel
     for (int y = 9; y <= 15; ++y)
         for (int x = 9; x <= 13; ++x) {
             const bool inside = x >= 10 && x <= 12 && y >= 10 && y <= 14;
             EXPECT_EQ(Pixel(x, y), ToQRgb(inside ? White : Grey)) << x << "," << y;
         }
-    surface.FillRect(570, 440, 700, 500, White);  // running off the surface
+    surface.FillRect(570, 440, 700, 500, White); // running off the surface
     EXPECT_EQ(Pixel(575, 447), ToQRgb(White));
     EXPECT_EQ(Pixel(569, 447), ToQRgb(Grey));
     EXPECT_EQ(Pixel(20, 20), ToQRgb(Black));
@@ -99,7 +100,9 @@ TEST_F(SurfaceTest, RectanglesIncludeBothCornersWhateverTheirOrder) {
 TEST_F(SurfaceTest, TileCopyIsAPlainCopyOfTheStripAnywhereOnTheSurface) {
     ASSERT_TRUE(surface.LoadStrip(File("strip.bmp")));
     const QRect all(0, 0, Surface::MinWidth, Surface::MinHeight);
-    struct Case { int x, y, tile; };
+    struct Case {
+        int x, y, tile;
+    };
     // Inside, at the far corner of the largest board, and hanging over the edges.
     for (const Case c : std::vector<Case>{{0, 0, 0}, {64, 32, 2}, {544, 416, 1}, {560, 432, 2}, {-8, -20, 1}}) {
         surface.FillRect(0, 0, Surface::MinWidth - 1, Surface::MinHeight - 1, Grey);
@@ -116,7 +119,10 @@ TEST_F(SurfaceTest, TileCopyIsAPlainCopyOfTheStripAnywhereOnTheSurface) {
 
 TEST_F(SurfaceTest, TileBeyondAShortStripIsWhiteWhereTheStripEnds) {
     ASSERT_TRUE(surface.LoadStrip(File("strip.bmp")));
-    struct Case { int sourceX; int copiedColumns; };
+    struct Case {
+        int sourceX;
+        int copiedColumns;
+    };
     for (const Case c : std::vector<Case>{{80, 16}, {96, 0}, {125 * 32, 0}}) {
         surface.FillRect(0, 0, 31, 31, Grey);
         surface.CopyFromStrip(0, 0, 32, 32, c.sourceX, 0);
@@ -156,14 +162,14 @@ TEST_F(SurfaceTest, GrownWindowShowsWhatWasDrawnBeyondItsOldSize) {
 TEST_F(SurfaceTest, HighDpiRenderingKeepsEveryPixelSharp) {
     // A one-pixel checkerboard blurs at once under smooth scaling.
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) surface.FillRect(x, y, x, y, (x + y) % 2 ? White : Black);
+        for (int x = 0; x < 8; ++x)
+            surface.FillRect(x, y, x, y, (x + y) % 2 ? White : Black);
     QImage target(2 * 192, 2 * 128, QImage::Format_RGB32);
     target.setDevicePixelRatio(2.0);
     platform.MainWindow().render(&target);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(target.pixel(x, y), ((x / 2 + y / 2) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0)))
-                << x << "," << y;
+            ASSERT_EQ(target.pixel(x, y), ((x / 2 + y / 2) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0))) << x << "," << y;
 }
 
 } // namespace

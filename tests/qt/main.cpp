@@ -8,7 +8,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Mirelo");
     QApplication::setApplicationVersion("2.2.0");
-    QApplication::setQuitOnLastWindowClosed(false);  // tests close windows often
+    QApplication::setQuitOnLastWindowClosed(false); // tests close windows often
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

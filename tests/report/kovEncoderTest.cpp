@@ -27,8 +27,17 @@ TEST(EncodePass, TokenLengthGrowsAtEachPowerOf64) {
         std::int32_t score;
         std::size_t length;
     };
-    for (const Case c : {Case{0, 1}, {63, 1}, {64, 2}, {4095, 2}, {4096, 3}, {262143, 3}, {262144, 4},
-                         {16777215, 4}, {16777216, 5}, {1073741823, 5}, {1073741824, 6}}) {
+    for (const Case c : {Case{0, 1},
+                         {63, 1},
+                         {64, 2},
+                         {4095, 2},
+                         {4096, 3},
+                         {262143, 3},
+                         {262144, 4},
+                         {16777215, 4},
+                         {16777216, 5},
+                         {1073741823, 5},
+                         {1073741824, 6}}) {
         EXPECT_EQ(kovEncoder::EncodePass(c.score, 7, ALPHABET).size(), c.length) << c.score;
     }
 }
@@ -84,15 +93,17 @@ TEST_F(ReportSettingsFile, ReadsCommentsBlanksAndSpaces) {
 TEST_F(ReportSettingsFile, RefusesWhatCouldRedirectOrBreakAReport) {
     const std::string good = "pass_alphabet=" + ALPHABET + "\nlevel_key_base=90\ntotal_key=195\n";
     for (const std::string &text : {
-             std::string("host=evil.example/phish?x=\n") + good,   // a path
-             std::string("host=user@evil.example\n") + good,       // a user name
+             std::string("host=evil.example/phish?x=\n") + good, // a path
+             std::string("host=user@evil.example\n") + good,     // a user name
              std::string("host=a..b\n") + good,
              std::string("host=\n") + good,
              std::string("host=a.example:99999x\n") + good,
-             "host=a.example\npass_alphabet=" + ALPHABET.substr(1) + "q\nlevel_key_base=90\ntotal_key=195\n",  // a repeat
-             "host=a.example\npass_alphabet=" + ALPHABET.substr(1) + "&\nlevel_key_base=90\ntotal_key=195\n",  // URL syntax
+             "host=a.example\npass_alphabet=" + ALPHABET.substr(1) +
+                 "q\nlevel_key_base=90\ntotal_key=195\n", // a repeat
+             "host=a.example\npass_alphabet=" + ALPHABET.substr(1) +
+                 "&\nlevel_key_base=90\ntotal_key=195\n", // URL syntax
              "host=a.example\npass_alphabet=" + ALPHABET + "\nlevel_key_base=252\ntotal_key=0\n",
-             "host=a.example\npass_alphabet=" + ALPHABET + "\nlevel_key_base=90\ntotal_key=94\n",  // a level's key
+             "host=a.example\npass_alphabet=" + ALPHABET + "\nlevel_key_base=90\ntotal_key=94\n", // a level's key
              "host=a.example\npass_alphabet=" + ALPHABET + "\nlevel_key_base=x\ntotal_key=1\n",
              "host=a.example\npass_alphabet=" + ALPHABET + "\nlevel_key_base=90\n",
              std::string("not a setting\n") + good,

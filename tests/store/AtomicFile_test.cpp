@@ -35,8 +35,7 @@ TEST_F(AtomicFile, ResultIsTheHeadOverTheOldFile) {
     };
     for (const auto &c : cases) {
         fs::remove(file);
-        if (c.old)
-            test::WriteAll(file, *c.old);
+        if (c.old) test::WriteAll(file, *c.old);
         OverwriteFileAtomically(file, c.head);
         EXPECT_EQ(test::ReadAll(file), c.expected) << c.what;
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"data.bin"}) << c.what << ": a temporary file was left";

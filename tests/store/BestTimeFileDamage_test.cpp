@@ -14,7 +14,8 @@ using test::Bytes;
 using test::DefaultName;
 using test::TableContents;
 
-const TableContents Saved{{1000, 83123, 500000, 134217727, 0}, {u"い", u"ろは", u"𠮷", u"にほへ", u"と"}, {-1, 0, -1, 0}};
+const TableContents Saved{
+    {1000, 83123, 500000, 134217727, 0}, {u"い", u"ろは", u"𠮷", u"にほへ", u"と"}, {-1, 0, -1, 0}};
 
 class DamagedFile : public ::testing::Test {
 protected:
@@ -66,11 +67,9 @@ TEST_F(DamagedFile, TheVoteOfTheFourCopies) {
         for (const auto &c : cases) {
             Bytes image = plain;
             for (int copy = 0; copy < 4; ++copy)
-                if (c.changed[copy] >= 0)
-                    test::SetCopyValue(image, copy, level, c.changed[copy]);
+                if (c.changed[copy] >= 0) test::SetCopyValue(image, copy, level, c.changed[copy]);
             TableContents expected = Saved;
-            if (!c.keepsSaved)
-                expected.times[level] = c.expected;
+            if (!c.keepsSaved) expected.times[level] = c.expected;
             EXPECT_EQ(LoadFrom(image), expected) << c.what << ", level " << level;
         }
     }
@@ -111,17 +110,21 @@ TEST_F(DamagedFile, ShortOddAndHugeFiles) {
         {"ends inside the bit area", Bytes(plain.begin(), plain.begin() + 71), defaults},
         {"the bit area, no names", bitAreaAnd({}), savedWithNames({D, D, D, D, D})},
         {"ends after the first name", bitAreaAnd(name0), savedWithNames({u"い", D, D, D, D})},
-        {"second name runs past the end", bitAreaAnd({2, 0x44, 0x30, 4, 0x8D, 0x30, 0x6F}), savedWithNames({u"い", D, D, D, D})},
+        {"second name runs past the end", bitAreaAnd({2, 0x44, 0x30, 4, 0x8D, 0x30, 0x6F}),
+         savedWithNames({u"い", D, D, D, D})},
         {"length byte 0", bitAreaAnd({0, 2, 0x44, 0x30}), savedWithNames({D, u"い", D, D, D})},
-        {"odd length 5", bitAreaAnd({5, 0x44, 0x30, 0x8D, 0x30, 0xFF, 2, 0x6F, 0x30}), savedWithNames({u"いろ", u"は", D, D, D})},
+        {"odd length 5", bitAreaAnd({5, 0x44, 0x30, 0x8D, 0x30, 0xFF, 2, 0x6F, 0x30}),
+         savedWithNames({u"いろ", u"は", D, D, D})},
         {"odd length 1", bitAreaAnd({1, 0xFF, 2, 0x6F, 0x30}), savedWithNames({D, u"は", D, D, D})},
-        {"length 255 of which 254 present", [&] {
+        {"length 255 of which 254 present",
+         [&] {
              Bytes names(255, 0x41);
              names[0] = 255;
              return bitAreaAnd(names);
          }(),
          savedWithNames({D, D, D, D, D})},
-        {"five names of 255 bytes", [&] {
+        {"five names of 255 bytes",
+         [&] {
              Bytes names;
              for (int i = 0; i < 5; ++i) {
                  names.push_back(255);
@@ -131,7 +134,8 @@ TEST_F(DamagedFile, ShortOddAndHugeFiles) {
          }(),
          savedWithNames({std::u16string(127, u'\x4141'), std::u16string(127, u'\x4242'), std::u16string(127, u'\x4343'),
                          std::u16string(127, u'\x4444'), std::u16string(127, u'\x4545')})},
-        {"a huge file", [&] {
+        {"a huge file",
+         [&] {
              Bytes image = plain;
              image.resize(1 << 20, 0x5A);
              return image;

@@ -20,7 +20,8 @@ using test::DefaultName;
 using test::TableContents;
 
 Bytes Slice(const Bytes &bytes, std::size_t from, std::size_t count) {
-    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
 }
 
 class BestTimeFile : public ::testing::Test {
@@ -123,8 +124,7 @@ TEST_F(BestTimeFile, RandomTablesSurviveASaveAndALoad) {
             contents.names[i] = RandomName(random, round == 0 ? 127 : round == 1 ? 1 : anyLength(random));
             textBytes += 2 * contents.names[i].size();
         }
-        if (round == 0)
-            contents.times = {0, 134217727, NO_TIME, 1, 134217726};
+        if (round == 0) contents.times = {0, 134217727, NO_TIME, 1, 134217726};
         for (int i = 0; i < 4; ++i)
             contents.flags[i] = static_cast<std::int16_t>((round >> i) & 1 ? -1 : 0);
 
@@ -137,12 +137,8 @@ TEST_F(BestTimeFile, RandomTablesSurviveASaveAndALoad) {
 
 TEST_F(BestTimeFile, TimesKeepTheirLowest27Bits) {
     const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {-1, 134217727},
-        {134217728, 0},
-        {134217728 + 83123, 83123},
-        {INT32_MIN, 0},
-        {INT32_MAX, 134217727},
-        {-134217728, 0},
+        {-1, 134217727}, {134217728, 0},         {134217728 + 83123, 83123},
+        {INT32_MIN, 0},  {INT32_MAX, 134217727}, {-134217728, 0},
     };
     for (const auto &[saved, loaded] : cases) {
         TableContents contents = Defaults();
@@ -263,7 +259,8 @@ TEST_F(FailedSave, WhenTheDiskTakesNoMoreBytes) {
     Save(oldContents);
     const Bytes old = test::ReadAll(file);
     // A file size limit makes the write fail part-way, as a full disk would (also for root).
-    struct sigaction ignore {}, previous{};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGXFSZ, &ignore, &previous);
     rlimit limit{}, saved{};
@@ -288,7 +285,10 @@ TEST_F(FailedSave, IntoAReadOnlyDirectoryOrOverAReadOnlyFile) {
         fs::perms directory;
         fs::perms file;
     } cases[] = {
-        {"read-only directory", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec, fs::perms::all},
+        {"read-only directory",
+         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+             fs::perms::others_exec,
+         fs::perms::all},
         {"read-only file", fs::perms::all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
     };
     for (const auto &c : cases) {

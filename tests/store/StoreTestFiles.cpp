@@ -47,8 +47,7 @@ std::ostream &operator<<(std::ostream &out, const TableContents &contents) {
 
 TempDir::TempDir() {
     std::string pattern = (fs::temp_directory_path() / "mirelo-store-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot create a temporary directory");
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary directory");
     path_ = pattern;
 }
 
@@ -68,29 +67,28 @@ std::vector<std::string> TempDir::Entries() const {
 
 Bytes ReadAll(const fs::path &file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + file.string());
+    if (!in) throw std::runtime_error("cannot read " + file.string());
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteAll(const fs::path &file, const Bytes &bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + file.string());
+    if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
 Bytes Scrambled(Bytes file) {
     for (std::size_t p = 32; p < 8 * file.size(); ++p) {
         const double x = static_cast<double>(p);
-        if (std::sin(x * x) > 0)
-            file[p / 8] ^= static_cast<std::uint8_t>(1u << (p % 8));
+        if (std::sin(x * x) > 0) file[p / 8] ^= static_cast<std::uint8_t>(1u << (p % 8));
     }
     return file;
 }
 
 namespace {
-std::size_t CopyBit(int copy, int level, int bit) { return static_cast<std::size_t>(36 + 135 * copy + 27 * level + bit); }
+std::size_t CopyBit(int copy, int level, int bit) {
+    return static_cast<std::size_t>(36 + 135 * copy + 27 * level + bit);
+}
 } // namespace
 
 std::int32_t CopyValue(const Bytes &plain, int copy, int level) {
@@ -113,8 +111,7 @@ void SetCopyValue(Bytes &plain, int copy, int level, std::int32_t value) {
 int RunUnprivileged(const std::function<int()> &body) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(100);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
         int status = 101;
         try {
             status = body();
@@ -123,8 +120,7 @@ int RunUnprivileged(const std::function<int()> &body) {
         ::_exit(status);
     }
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 

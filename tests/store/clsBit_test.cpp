@@ -61,7 +61,13 @@ TEST(ClsBit, SingleBitOperationsTouchOneBitOfOneByte) {
         {"reset 3", {0xFF, 0xFF}, [](clsBit &b) { b.ResetBit(3); }, {0xF7, 0xFF}},
         {"reset a clear bit", {0x5A, 0xA5}, [](clsBit &b) { b.ResetBit(0); }, {0x5A, 0xA5}},
         {"reverse 15", {0x5A, 0xA5}, [](clsBit &b) { b.ReverseBit(15); }, {0x5A, 0x25}},
-        {"reverse twice", {0x5A, 0xA5}, [](clsBit &b) { b.ReverseBit(4); b.ReverseBit(4); }, {0x5A, 0xA5}},
+        {"reverse twice",
+         {0x5A, 0xA5},
+         [](clsBit &b) {
+             b.ReverseBit(4);
+             b.ReverseBit(4);
+         },
+         {0x5A, 0xA5}},
     };
     for (const Case &c : cases) {
         clsBit bits = BufferOf(c.before);
@@ -97,11 +103,9 @@ TEST(ClsBit, SetDataCopiesTheBytesAndCountsTheirBits) {
 
 TEST(ClsBit, OutOfRangeFailsAndChangesNothing) {
     const std::function<void(clsBit &)> operations[] = {
-        [](clsBit &b) { b.GetBit(16); },     [](clsBit &b) { b.SetBit(16); },
-        [](clsBit &b) { b.ResetBit(16); },   [](clsBit &b) { b.ReverseBit(23); },
-        [](clsBit &b) { b.SetBit(-1); },     [](clsBit &b) { b.GetBit(-8); },
-        [](clsBit &b) { b.SetSize(0); },     [](clsBit &b) { b.SetSize(-5); },
-        [](clsBit &b) { b.SetData({}); },
+        [](clsBit &b) { b.GetBit(16); },     [](clsBit &b) { b.SetBit(16); },  [](clsBit &b) { b.ResetBit(16); },
+        [](clsBit &b) { b.ReverseBit(23); }, [](clsBit &b) { b.SetBit(-1); },  [](clsBit &b) { b.GetBit(-8); },
+        [](clsBit &b) { b.SetSize(0); },     [](clsBit &b) { b.SetSize(-5); }, [](clsBit &b) { b.SetData({}); },
     };
     for (std::size_t i = 0; i < std::size(operations); ++i) {
         clsBit bits = BufferOf({0xF0, 0x0F});
@@ -186,8 +190,7 @@ TEST_F(ClsBitFile, LoadOfAFileTooShortFailsAndKeepsTheBuffer) {
     };
     for (const Case &c : cases) {
         std::filesystem::remove(file);
-        if (c.content)
-            test::WriteAll(file, *c.content);
+        if (c.content) test::WriteAll(file, *c.content);
         clsBit bits = BufferOf({0xAB});
         if (c.outOfRange)
             EXPECT_THROW(bits.LoadFile(file, c.size), std::out_of_range) << c.what;

@@ -54,14 +54,15 @@ void QtAboutDialog::CentreOver(const QWidget &owner) {
         const QRect available = screen->availableGeometry();
         const int right = std::max(available.left(), available.left() + available.width() - area.width());
         const int bottom = std::max(available.top(), available.top() + available.height() - area.height());
-        area.moveTopLeft({std::clamp(area.left(), available.left(), right), std::clamp(area.top(), available.top(), bottom)});
+        area.moveTopLeft(
+            {std::clamp(area.left(), available.left(), right), std::clamp(area.top(), available.top(), bottom)});
     }
     setGeometry(area);
 }
 
 void QtAboutDialog::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape) {
-        event->accept();  // no cancel button: swallow it rather than let QDialog reject
+        event->accept(); // no cancel button: swallow it rather than let QDialog reject
         return;
     }
     QDialog::keyPressEvent(event);

@@ -18,10 +18,14 @@ constexpr int StartHeight = 128;
 
 std::optional<std::int16_t> ButtonCode(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton: return LeftButton;
-    case Qt::RightButton: return RightButton;
-    case Qt::MiddleButton: return MiddleButton;
-    default: return std::nullopt;
+    case Qt::LeftButton:
+        return LeftButton;
+    case Qt::RightButton:
+        return RightButton;
+    case Qt::MiddleButton:
+        return MiddleButton;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -45,6 +45,10 @@ bool QtProcess::OtherInstanceRunning() {
 
 std::filesystem::path QtProcess::ProgramDirectory() { return ToPath(QCoreApplication::applicationDirPath()); }
 
+std::filesystem::path QtProcess::ScoreFilePath() { return ProgramDirectory() / "Mirelo.dat"; }
+
+std::filesystem::path QtProcess::StripPath() { return ProgramDirectory() / "Mirelo.bmp"; }
+
 std::u16string QtProcess::Title() { return ToU16String(QCoreApplication::applicationName()); }
 
 Version QtProcess::ProgramVersion() {

@@ -18,6 +18,8 @@ public:
     // Takes the lock on the first call; true when another living process holds it.
     bool OtherInstanceRunning() override;
     std::filesystem::path ProgramDirectory() override;
+    std::filesystem::path ScoreFilePath() override;
+    std::filesystem::path StripPath() override;
     std::u16string Title() override;
     Version ProgramVersion() override;
     // Releases the lock and ends the process with exit code 0, running no handlers.

@@ -8,7 +8,7 @@ namespace mirelo::platform::qt {
 namespace {
 
 constexpr double TwipsPerInch = 1440.0;
-constexpr double FallbackDpi = 96.0;  // with no screen at all
+constexpr double FallbackDpi = 96.0; // with no screen at all
 
 double TwipsPerPixel(double logicalDpi) { return TwipsPerInch / (logicalDpi > 0 ? logicalDpi : FallbackDpi); }
 

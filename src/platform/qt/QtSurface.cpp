@@ -2,7 +2,6 @@
 
 #include "QtText.h"
 
-
 #include <algorithm>
 #include <cstring>
 
@@ -23,7 +22,7 @@ QRect Between(int x1, int y1, int x2, int y2) {
 void Fill(QImage &image, const QRect &area, QRgb pixel) {
     const QRect clipped = area.intersected(image.rect());
     if (clipped.isEmpty()) return;
-    uchar *bits = image.bits();  // detaches once, not once per row
+    uchar *bits = image.bits(); // detaches once, not once per row
     const qsizetype stride = image.bytesPerLine();
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(bits + y * stride) + clipped.left();
@@ -52,10 +51,10 @@ void QtSurface::FrameRect(int x1, int y1, int x2, int y2, Rgb colour) {
 void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, int sourceY) {
     if (width <= 0 || height <= 0) return;
     const QRect target(x, y, width, height);
-    const QPoint shift = target.topLeft() - QPoint(sourceX, sourceY);  // source to target
+    const QPoint shift = target.topLeft() - QPoint(sourceX, sourceY); // source to target
     // Only what exists on both sides: the strip's pixels and the surface's.
-    const QRect copied = QRect(sourceX, sourceY, width, height).intersected(strip_.rect())
-                             .translated(shift).intersected(image_.rect());
+    const QRect copied =
+        QRect(sourceX, sourceY, width, height).intersected(strip_.rect()).translated(shift).intersected(image_.rect());
     if (copied != target.intersected(image_.rect())) Fill(image_, target, MissingStripColour);
     if (copied.isEmpty()) return;
 

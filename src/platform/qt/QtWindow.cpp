@@ -50,7 +50,7 @@ void QtWindow::SetAlwaysOnTop(bool on) {
     widget_.setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (visible) {
         widget_.show();
-        widget_.activateWindow();  // as before: the keys still come to it
+        widget_.activateWindow(); // as before: the keys still come to it
     }
 }
 

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Fails, listing the files, when any tracked C++ file differs from what
+# clang-format makes of it with the tree's .clang-format.
+set -euo pipefail
+cd "$1"
+mapfile -t files < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o -name '*.h')
+unformatted=()
+for f in "${files[@]}"; do
+  clang-format --style=file "$f" | cmp -s - "$f" || unformatted+=("$f")
+done
+if [ ${#unformatted[@]} -gt 0 ]; then
+  printf 'Not formatted (run clang-format -i on them):\n' >&2
+  printf '  %s\n' "${unformatted[@]}" >&2
+  exit 1
+fi
+echo "${#files[@]} files formatted"
