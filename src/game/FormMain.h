@@ -1,5 +1,6 @@
 #pragma once
 #include "Board.h"
+#include "Turn.h"
 #include "platform/Platform.h"
 #include "platform/WindowEvents.h"
 #include "store/clsScoreLoader.h"
@@ -9,15 +10,6 @@
 #include <vector>
 
 namespace mirelo {
-
-// The state of one turn and of the game's clock.
-struct PlayState {
-    std::int16_t ClickPhase = 0; // 0: first panel, 1: second panel, 2: unequal pair shown
-    std::int16_t FirstCol = 0;
-    std::int16_t FirstRow = 0;
-    std::int16_t FoundPairs = 0;
-    std::uint32_t StartTime = 0; // tick count when the game started
-};
 
 // The main window: the board, play, the best-time table and every command.
 class FormMain final : public platform::WindowEvents {
@@ -62,6 +54,7 @@ public:
 
 private:
     void PlayClick(int col, int row);
+    void ShowUnequalPair(int col, int row);
     void CompleteGame();
     void AskBestTimeName(std::int16_t levelIndex);
     void ShowPopupMenu();

@@ -1,4 +1,4 @@
-// Play: the clock, the click phases of a turn, the end of a game and best times.
+// Play: the clock, the effects of a turn, the end of a game and best times.
 #include "FormMain.h"
 
 #include "HighScoreText.h"
@@ -41,38 +41,37 @@ void FormMain::OnMouseDown(std::int16_t button, std::int16_t /*shift*/, float x,
 }
 
 void FormMain::PlayClick(int col, int row) {
-    if (play_.ClickPhase == 2) {
-        // Only turns the unequal pair back, whichever cell was clicked.
+    // The turn's rules change the data; here its outcome is drawn, heard and timed.
+    switch (PlayTurn(board_, play_, col, row)) {
+    case TurnOutcome::Ignored:
+        break;
+    case TurnOutcome::OpenedFirst:
+    case TurnOutcome::TurnedBack:
         DrawBoard();
-        play_.ClickPhase = 0;
-        return;
-    }
-    // Outside the board (the window is always fitted to it, so only by accident).
-    if (!board_.Contains(col, row)) return;
-    PanelCell &cell = board_(col, row);
-    if (cell.IsOpen != FALSE_VALUE) return; // also the first panel of this turn
-
-    cell.IsOpen = TRUE_VALUE;
-    DrawBoard();
-    if (play_.ClickPhase == 0) {
-        play_.FirstCol = static_cast<std::int16_t>(col);
-        play_.FirstRow = static_cast<std::int16_t>(row);
-        play_.ClickPhase = 1;
-        return;
-    }
-
-    PanelCell &first = board_(play_.FirstCol, play_.FirstRow);
-    if (first.Picture == cell.Picture) {
-        ++play_.FoundPairs;
+        break;
+    case TurnOutcome::ShowedUnequal:
+        ShowUnequalPair(col, row);
+        break;
+    case TurnOutcome::FoundPair:
+        DrawBoard();
         platform_.dialogs.Beep();
-        play_.ClickPhase = 0;
-        if (play_.FoundPairs >= board_.PairCount()) CompleteGame();
-    } else {
-        // Closed in the data only: both pictures stay on screen until the next click.
-        first.IsOpen = FALSE_VALUE;
-        cell.IsOpen = FALSE_VALUE;
-        play_.ClickPhase = 2;
+        break;
+    case TurnOutcome::FoundLastPair:
+        DrawBoard();
+        platform_.dialogs.Beep();
+        // The clock is read after the beep of the last pair.
+        CompleteGame();
+        break;
     }
+}
+
+void FormMain::ShowUnequalPair(int col, int row) {
+    // Both panels are closed in the data already; the player sees both pictures
+    // until the next click turns them back.
+    BoardGrid shown = board_;
+    shown(play_.FirstCol, play_.FirstRow).IsOpen = TRUE_VALUE;
+    shown(col, row).IsOpen = TRUE_VALUE;
+    mirelo::DrawBoard(shown, platform_.surface);
 }
 
 void FormMain::CompleteGame() {

@@ -1,6 +1,6 @@
 // The main window's start-up and the commands of its popup menu.
-#include "FakePlatform.h"
 #include "game/FormMain.h"
+#include "FakePlatform.h"
 #include "game/MenuTree.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +15,14 @@ namespace {
 using fake::ProcessEnded;
 using platform::MenuCommand;
 
-class MainWindowTest : public ::testing::Test {
+class FormMainTest : public ::testing::Test {
 protected:
-    MainWindowTest() {
+    FormMainTest() {
         std::filesystem::remove_all(directory);
         std::filesystem::create_directories(directory);
         fake.process.directory = directory;
     }
-    ~MainWindowTest() override { std::filesystem::remove_all(directory); }
+    ~FormMainTest() override { std::filesystem::remove_all(directory); }
 
     // Right-clicks and chooses the command in the popup menu.
     void Choose(MenuId id, std::int16_t index = 0) {
@@ -38,7 +38,7 @@ protected:
     FormMain form{fake.platform};
 };
 
-TEST_F(MainWindowTest, StartUpLoadsTheTableAndStripBesideTheProgramAndShowsLevel3) {
+TEST_F(FormMainTest, StartUpLoadsTheTableAndStripBesideTheProgramAndShowsLevel3) {
     form.Form_Load();
     EXPECT_EQ(form.ScoreLoader().FileName(), directory / "Mirelo.dat");
     EXPECT_EQ(form.ScoreLoader().HighScore(0), NO_TIME);
@@ -52,14 +52,14 @@ TEST_F(MainWindowTest, StartUpLoadsTheTableAndStripBesideTheProgramAndShowsLevel
     EXPECT_EQ(fake.window.alwaysOnTop, std::vector<bool>{false});
 }
 
-TEST_F(MainWindowTest, ASecondInstanceEndsBeforeReadingAnything) {
+TEST_F(FormMainTest, ASecondInstanceEndsBeforeReadingAnything) {
     fake.process.otherInstance = true;
     EXPECT_THROW(form.Form_Load(), ProcessEnded);
     EXPECT_TRUE(fake.surface.loadedStrips.empty());
     EXPECT_EQ(form.ScoreLoader().FileName(), std::filesystem::path());
 }
 
-TEST_F(MainWindowTest, AlwaysOnTopIsKeptInTheFileAndFlipsOnEachChoice) {
+TEST_F(FormMainTest, AlwaysOnTopIsKeptInTheFileAndFlipsOnEachChoice) {
     form.Form_Load();
     Choose(mnuOptionTopMost);
     EXPECT_TRUE(TopMostChecked());
@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, AlwaysOnTopIsKeptInTheFileAndFlipsOnEachChoice) {
     EXPECT_TRUE(again.MenuTree()[1].children[0].checked);
 }
 
-TEST_F(MainWindowTest, ExitSavesTheBestTimesOnceAndEnds) {
+TEST_F(FormMainTest, ExitSavesTheBestTimesOnceAndEnds) {
     form.Form_Load();
     form.ScoreLoader().SetHighScore(2, 4321);
     EXPECT_THROW(Choose(mnuGameExit), ProcessEnded);
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, ExitSavesTheBestTimesOnceAndEnds) {
     EXPECT_EQ(reread.HighScore(2), 4321);
 }
 
-TEST_F(MainWindowTest, ClosingTheWindowSavesLikeExit) {
+TEST_F(FormMainTest, ClosingTheWindowSavesLikeExit) {
     form.Form_Load();
     form.ScoreLoader().SetTopName(0, u"閉じる");
     EXPECT_THROW(form.OnUnload(), ProcessEnded);
@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, ClosingTheWindowSavesLikeExit) {
     EXPECT_EQ(reread.TopName(0), u"閉じる");
 }
 
-TEST_F(MainWindowTest, AFailedSaveIsToldToThePlayerAndTheProgramStillEnds) {
+TEST_F(FormMainTest, AFailedSaveIsToldToThePlayerAndTheProgramStillEnds) {
     form.Form_Load();
     // A directory where the file should be: the save cannot replace it.
     std::filesystem::create_directories(directory / "Mirelo.dat");
@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, AFailedSaveIsToldToThePlayerAndTheProgramStillEnds) {
     EXPECT_EQ(fake.process.endCount, 1);
 }
 
-TEST_F(MainWindowTest, LevelItemsFitTheWindowAndCancelChangesNothing) {
+TEST_F(FormMainTest, LevelItemsFitTheWindowAndCancelChangesNothing) {
     form.Form_Load();
     Choose(Level, 5);
     EXPECT_EQ(form.CurrentLevel(), 5);
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, LevelItemsFitTheWindowAndCancelChangesNothing) {
     EXPECT_TRUE(fake.dialogs.messages.empty());
 }
 
-TEST_F(MainWindowTest, MenuStartAndHighScoreRunTheirCommands) {
+TEST_F(FormMainTest, MenuStartAndHighScoreRunTheirCommands) {
     form.Form_Load();
     Choose(mnuGameStart);
     EXPECT_TRUE(form.Playing());
@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, MenuStartAndHighScoreRunTheirCommands) {
     EXPECT_TRUE(form.Playing());
 }
 
-TEST_F(MainWindowTest, RulesBoxAndAboutDialog) {
+TEST_F(FormMainTest, RulesBoxAndAboutDialog) {
     Choose(mnuHelpRule);
     ASSERT_EQ(fake.dialogs.messages.size(), 1u);
     EXPECT_EQ(fake.dialogs.messages[0].text, u"パネルを２枚開いて、\n同じ絵だったら開いたまま、\n違う絵だったら元に戻し"

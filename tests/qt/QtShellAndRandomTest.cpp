@@ -49,4 +49,4 @@ TEST(RandomSourceTest, ValuesStayInTheHalfOpenUnitInterval) {
 } // namespace
 } // namespace mirelo::platform::qt
 
-#include "ServicesTest.moc"
+#include "QtShellAndRandomTest.moc"
