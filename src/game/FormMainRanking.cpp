@@ -2,8 +2,7 @@
 #include "FormMain.h"
 
 #include "MenuTree.h"
-#include "Utf16.h"
-#include "report/ReportSettings.h"
+#include "report/ReportConstants.h"
 #include "report/kovEncoder.h"
 
 #include <string>
@@ -40,17 +39,8 @@ void FormMain::mnuGameRanking_Click(std::int16_t Index) {
         return;
     }
 
-    ReportSettings settings;
-    try {
-        settings = LoadReportSettings(platform_.process.ProgramDirectory() / REPORT_SETTINGS_FILE_NAME);
-    } catch (const ReportSettingsError &error) {
-        // Without its settings no report can be built; the player should know why.
-        platform_.dialogs.MessageBox(u"タイム報告の設定を読めませんでした。\n" + Utf8ToUtf16(error.what()),
-                                     platform::MessageStyle::Ok, std::nullopt);
-        return;
-    }
-    const auto key = Index < TOTAL_ENTRY ? static_cast<std::uint8_t>(Index + settings.levelKeyBase) : settings.totalKey;
-    kovEncoder::ReportTime(platform_.shell, settings, id, score, key);
+    const auto key = Index < TOTAL_ENTRY ? static_cast<std::uint8_t>(Index + LEVEL_KEY_BASE) : TOTAL_KEY;
+    kovEncoder::ReportTime(platform_.shell, id, score, key);
 }
 
 } // namespace mirelo

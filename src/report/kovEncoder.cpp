@@ -1,8 +1,10 @@
 #include "kovEncoder.h"
 
+#include "report/ReportConstants.h"
+
 namespace mirelo::kovEncoder {
 
-std::string EncodePass(std::int32_t score, std::uint8_t key, const std::string &passAlphabet) {
+std::string EncodePass(std::int32_t score, std::uint8_t key) {
     std::string token;
     std::int32_t remaining = score;
     std::int16_t position = 0;
@@ -11,21 +13,20 @@ std::string EncodePass(std::int32_t score, std::uint8_t key, const std::string &
         const std::uint32_t index = (static_cast<std::uint32_t>(remaining) - static_cast<std::uint32_t>(position) -
                                      static_cast<std::uint32_t>(key)) &
                                     63u;
-        token += passAlphabet.at(index);
+        token += kPassAlphabet[index];
         remaining /= 64; // truncates toward zero
         if (remaining == 0) return token;
         ++position;
     }
 }
 
-std::string ReportUrl(const ReportSettings &settings, const std::string &id, std::int32_t score, std::uint8_t key) {
-    return "https://" + settings.host + "/kovadir/ranking.php?" + "mode=regist&id=" + id +
-           "&score=" + std::to_string(score) + "&pass=" + EncodePass(score, key, settings.passAlphabet);
+std::string ReportUrl(const std::string &id, std::int32_t score, std::uint8_t key) {
+    return "https://" + std::string(kRankingHost) + "/kovadir/ranking.php?" + "mode=regist&id=" + id +
+           "&score=" + std::to_string(score) + "&pass=" + EncodePass(score, key);
 }
 
-void ReportTime(platform::Shell &shell, const ReportSettings &settings, const std::string &id, std::int32_t score,
-                std::uint8_t key) {
-    shell.OpenUrl(ReportUrl(settings, id, score, key));
+void ReportTime(platform::Shell &shell, const std::string &id, std::int32_t score, std::uint8_t key) {
+    shell.OpenUrl(ReportUrl(id, score, key));
 }
 
 } // namespace mirelo::kovEncoder

@@ -1,5 +1,4 @@
 #pragma once
-#include "ReportSettings.h"
 #include "platform/Shell.h"
 
 #include <cstdint>
@@ -7,16 +6,15 @@
 
 namespace mirelo::kovEncoder {
 
-// The check token of a score: one symbol per base-64 digit, least significant
-// first, each shifted down by its place and by the key.
-std::string EncodePass(std::int32_t score, std::uint8_t key, const std::string &passAlphabet);
+// The check token of a score: one symbol of the built-in pass alphabet per base-64
+// digit, least significant first, each shifted down by its place and by the key.
+std::string EncodePass(std::int32_t score, std::uint8_t key);
 
-// https://<host>/kovadir/ranking.php?mode=regist&id=<id>&score=<score>&pass=<token>
-std::string ReportUrl(const ReportSettings &settings, const std::string &id, std::int32_t score, std::uint8_t key);
+// https://<built-in host>/kovadir/ranking.php?mode=regist&id=<id>&score=<score>&pass=<token>
+std::string ReportUrl(const std::string &id, std::int32_t score, std::uint8_t key);
 
-// Builds the report URL and hands it to the browser; what the browser does is not
-// followed.
-void ReportTime(platform::Shell &shell, const ReportSettings &settings, const std::string &id, std::int32_t score,
-                std::uint8_t key);
+// Builds the report URL and hands it to the browser through the shell, which stands
+// for the owner window; what the browser does is not followed.
+void ReportTime(platform::Shell &shell, const std::string &id, std::int32_t score, std::uint8_t key);
 
 } // namespace mirelo::kovEncoder

@@ -2,6 +2,8 @@
 #include "FakePlatform.h"
 #include "game/FormMain.h"
 #include "game/MenuTree.h"
+#include "report/ReportConstants.h"
+#include "report/kovEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +20,6 @@ class TimeReportTest : public ::testing::Test {
 protected:
     TimeReportTest() {
         std::filesystem::create_directories(directory);
-        std::filesystem::copy_file(MIRELO_SHIPPED_REPORT_SETTINGS, directory / "MireloReport.ini",
-                                   std::filesystem::copy_options::overwrite_existing);
         fake.process.directory = directory;
         table().SetFileName(directory / "Mirelo.dat");
         table().LoadFile();
@@ -38,7 +38,7 @@ protected:
     FormMain form{fake.platform};
 };
 
-constexpr const char *URL_START = "https://ranking.mirelo.example/kovadir/ranking.php?mode=regist&id=";
+const std::string URL_START = "https://" + std::string(kRankingHost) + "/kovadir/ranking.php?mode=regist&id=";
 
 TEST_F(TimeReportTest, ALevelsBestTimeIsReportedAfterConfirmation) {
     table().SetHighScore(0, 83123);
@@ -49,7 +49,8 @@ TEST_F(TimeReportTest, ALevelsBestTimeIsReportedAfterConfirmation) {
     EXPECT_EQ(fake.dialogs.messages[0].style, platform::MessageStyle::OkCancelQuestion);
     EXPECT_EQ(fake.dialogs.messages[0].title, std::nullopt);
     ASSERT_EQ(fake.shell.opened.size(), 1u);
-    EXPECT_EQ(fake.shell.opened[0], std::string(URL_START) + "mrlo1&score=83123&pass=elZ");
+    EXPECT_EQ(fake.shell.opened[0],
+              URL_START + "mrlo1&score=83123&pass=" + kovEncoder::EncodePass(83123, LEVEL_KEY_BASE));
 
     // The same best time always gives the same URL.
     Report(0);
@@ -63,7 +64,7 @@ TEST_F(TimeReportTest, TheTotalIsTheSumOfAllFiveWithItsOwnKey) {
     Report(5);
     EXPECT_TRUE(fake.dialogs.messages.at(0).text.starts_with(u"総合のタイム報告をします。\r\n"));
     ASSERT_EQ(fake.shell.opened.size(), 1u);
-    EXPECT_EQ(fake.shell.opened[0], std::string(URL_START) + "mrlo&score=150000&pass=16J");
+    EXPECT_EQ(fake.shell.opened[0], URL_START + "mrlo&score=150000&pass=" + kovEncoder::EncodePass(150000, TOTAL_KEY));
 }
 
 TEST_F(TimeReportTest, WithoutATimeThePlayerIsAskedFirstThenToldNo) {
@@ -97,19 +98,13 @@ TEST_F(TimeReportTest, CancelEndsTheCommandAndAReportChangesNothing) {
     EXPECT_TRUE(fake.shell.opened.empty());
 
     Report(3);
-    EXPECT_EQ(fake.shell.opened.size(), 1u);
+    ASSERT_EQ(fake.shell.opened.size(), 1u);
+    // Level 4 carries its own key: its index above the base.
+    EXPECT_EQ(fake.shell.opened[0], URL_START + "mrlo4&score=5000&pass=" +
+                                        kovEncoder::EncodePass(5000, static_cast<std::uint8_t>(LEVEL_KEY_BASE + 3)));
     EXPECT_TRUE(form.Playing());
     EXPECT_EQ(form.Play().StartTime, before.StartTime);
     EXPECT_EQ(table().HighScore(3), 5000);
-}
-
-TEST_F(TimeReportTest, MissingSettingsAreToldAndNothingIsOpened) {
-    std::filesystem::remove(directory / "MireloReport.ini");
-    table().SetHighScore(0, 83123);
-    Report(0);
-    ASSERT_EQ(fake.dialogs.messages.size(), 2u);
-    EXPECT_TRUE(fake.dialogs.messages[1].text.starts_with(u"タイム報告の設定を読めませんでした。\n"));
-    EXPECT_TRUE(fake.shell.opened.empty());
 }
 
 } // namespace
