@@ -1,12 +1,14 @@
 #pragma once
+#include "game/Levels.h"
+
 #include <QImage>
 
 namespace mirelo::assets {
 
 // Ways of filling a silhouette; with the shapes they make every tile unique.
 inline constexpr int kStyleCount = 9;
-inline constexpr int kTileSize = 32;
-inline constexpr int kTileCount = 126;
+// A tile of the strip is a panel of the board; the strip holds kTileCount of them.
+inline constexpr int kTileSize = kPanelSize;
 
 // Tile k combines shape k % 14 with style k / 14, so the small boards,
 // which use the first tiles only, show all different shapes.

@@ -45,8 +45,8 @@ struct Setup {
 Setup *setup = nullptr;
 
 void BM_DealAndDrawLevel5(benchmark::State &state) {
-    const auto faceUp = static_cast<std::int16_t>(state.range(0) ? mirelo::TRUE_VALUE : mirelo::FALSE_VALUE);
-    const mirelo::LevelInfo &level = mirelo::LEVELS[4];
+    const auto faceUp = static_cast<std::int16_t>(state.range(0) ? mirelo::kTrue : mirelo::kFalse);
+    const mirelo::LevelInfo &level = mirelo::kLevels[4];
     mirelo::BoardGrid board(level.PairCount, level.Cols, level.Rows);
     auto &p = setup->platform.Get();
     for (auto _ : state) {

@@ -9,8 +9,8 @@
 namespace mirelo {
 
 namespace {
-constexpr platform::Rgb CLOSED_GREEN{0, 128, 0};
-constexpr platform::Rgb FRAME_BLACK{0, 0, 0};
+constexpr platform::Rgb kClosedGreen{0, 128, 0};
+constexpr platform::Rgb kFrameBlack{0, 0, 0};
 } // namespace
 
 BoardGrid::BoardGrid(std::int16_t pairCount, std::int16_t cols, std::int16_t rows)
@@ -48,13 +48,13 @@ void DrawBoard(const BoardGrid &board, platform::Surface &surface) {
     for (int col = 0; col < board.Cols(); ++col) {
         for (int row = 0; row < board.Rows(); ++row) {
             const PanelCell &cell = board(col, row);
-            const int x = col * PANEL_SIZE;
-            const int y = row * PANEL_SIZE;
-            if (cell.IsOpen != FALSE_VALUE) {
-                surface.CopyFromStrip(x, y, PANEL_SIZE, PANEL_SIZE, cell.Picture * PANEL_SIZE, 0);
+            const int x = col * kPanelSize;
+            const int y = row * kPanelSize;
+            if (cell.IsOpen != kFalse) {
+                surface.CopyFromStrip(x, y, kPanelSize, kPanelSize, cell.Picture * kPanelSize, 0);
             } else {
-                surface.FillRect(x, y, x + PANEL_SIZE - 1, y + PANEL_SIZE - 1, CLOSED_GREEN);
-                surface.FrameRect(x, y, x + PANEL_SIZE - 1, y + PANEL_SIZE - 1, FRAME_BLACK);
+                surface.FillRect(x, y, x + kPanelSize - 1, y + kPanelSize - 1, kClosedGreen);
+                surface.FrameRect(x, y, x + kPanelSize - 1, y + kPanelSize - 1, kFrameBlack);
             }
         }
     }

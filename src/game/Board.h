@@ -1,41 +1,21 @@
 #pragma once
+#include "Levels.h"
 #include "platform/Random.h"
 #include "platform/Surface.h"
 
-#include <array>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 namespace mirelo {
 
 // Truth values as the game stores them: -1 true, 0 false; any non-zero reads true.
-inline constexpr std::int16_t TRUE_VALUE = -1;
-inline constexpr std::int16_t FALSE_VALUE = 0;
-
-inline constexpr int PANEL_SIZE = 32;
+inline constexpr std::int16_t kTrue = -1;
+inline constexpr std::int16_t kFalse = 0;
 
 struct PanelCell {
     std::int16_t Picture = 0; // also the index of the tile in the picture strip
-    std::int16_t IsOpen = FALSE_VALUE;
+    std::int16_t IsOpen = kFalse;
 };
-
-struct LevelInfo {
-    std::u16string_view Caption;
-    std::int16_t PairCount;
-    std::int16_t Cols;
-    std::int16_t Rows;
-};
-
-inline constexpr int LEVEL_COUNT = 5;
-// Levels 1 to 5 at indexes 0 to 4.
-inline constexpr std::array<LevelInfo, LEVEL_COUNT> LEVELS{{
-    {u"超初級", 3, 3, 2},
-    {u"初級", 6, 4, 3},
-    {u"中級", 12, 6, 4},
-    {u"上級", 48, 12, 8},
-    {u"超上級", 126, 18, 14},
-}};
 
 // The grid of panels. Cells are addressed by column, then row; the linear index
 // n of cell (col, row) is col * Rows + row, the order in which dealing fills and

@@ -10,8 +10,8 @@ FormAbout::FormAbout(platform::Process &process) : process_(process) {}
 void FormAbout::Form_Load() {
     const std::u16string title = process_.Title();
     const platform::Version version = process_.ProgramVersion();
-    content_.caption = title + std::u16string(ABOUT_CAPTION_SUFFIX);
-    content_.version = std::u16string(ABOUT_VERSION_PREFIX) + DecimalText(version.major) + u"." +
+    content_.caption = title + std::u16string(kAboutCaptionSuffix);
+    content_.version = std::u16string(kAboutVersionPrefix) + DecimalText(version.major) + u"." +
                        DecimalText(version.minor) + u"." + DecimalText(version.revision);
     content_.title = title;
 }

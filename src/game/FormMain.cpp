@@ -33,7 +33,7 @@ void FormMain::Form_Load() {
 }
 
 void FormMain::SetLevel(std::int16_t level) {
-    const LevelInfo &info = LEVELS.at(static_cast<std::size_t>(level - 1));
+    const LevelInfo &info = kLevels.at(static_cast<std::size_t>(level - 1));
     currentLevel_ = level;
     board_ = BoardGrid(info.PairCount, info.Cols, info.Rows);
     ShowPreview();
@@ -41,9 +41,9 @@ void FormMain::SetLevel(std::int16_t level) {
 
 void FormMain::ShowPreview() {
     platform_.random.ReseedFromClock();
-    DealPanels(TRUE_VALUE);
+    DealPanels(kTrue);
     DrawBoard();
-    playing_ = FALSE_VALUE;
+    playing_ = kFalse;
 }
 
 void FormMain::DealPanels(std::int16_t faceUp) { mirelo::DealPanels(board_, platform_.random, faceUp); }
@@ -52,18 +52,18 @@ void FormMain::DrawBoard() { mirelo::DrawBoard(board_, platform_.surface); }
 
 void FormMain::Level_Click(std::int16_t Index) {
     SetLevel(Index);
-    const auto w = static_cast<std::int16_t>(board_.Cols() * PANEL_SIZE);
-    const auto h = static_cast<std::int16_t>(board_.Rows() * PANEL_SIZE);
+    const auto w = static_cast<std::int16_t>(board_.Cols() * kPanelSize);
+    const auto h = static_cast<std::int16_t>(board_.Rows() * kPanelSize);
     platform::Misc::FitAndCenter(platform_.window, platform_.screen, w, h);
 }
 
 void FormMain::SetTopMost(std::int16_t bNewValue) {
     topMostChecked_ = bNewValue;
     ScoreLoader().SetSetting(0, bNewValue);
-    platform_.window.SetAlwaysOnTop(bNewValue != FALSE_VALUE);
+    platform_.window.SetAlwaysOnTop(bNewValue != kFalse);
 }
 
-void FormMain::mnuOptionTopMost_Click() { SetTopMost(topMostChecked_ != FALSE_VALUE ? FALSE_VALUE : TRUE_VALUE); }
+void FormMain::mnuOptionTopMost_Click() { SetTopMost(topMostChecked_ != kFalse ? kFalse : kTrue); }
 
 void FormMain::mnuGameExit_Click() {
     try {
@@ -78,7 +78,7 @@ void FormMain::mnuGameExit_Click() {
 }
 
 void FormMain::mnuHelpRule_Click() {
-    platform_.dialogs.MessageBox(std::u16string(RULES_TEXT), platform::MessageStyle::Ok, std::u16string(RULES_TITLE));
+    platform_.dialogs.MessageBox(std::u16string(kRulesText), platform::MessageStyle::Ok, std::u16string(kRulesTitle));
 }
 
 void FormMain::mnuHelpAbout_Click() {
@@ -92,7 +92,7 @@ void FormMain::OnKeyDown(std::int16_t keyCode, std::int16_t shift) {
     if (keyCode == platform::KeyF2 && shift == 0) StartGame();
 }
 
-std::vector<platform::MenuItem> FormMain::MenuTree() const { return BuildMainMenu(topMostChecked_ != FALSE_VALUE); }
+std::vector<platform::MenuItem> FormMain::MenuTree() const { return BuildMainMenu(topMostChecked_ != kFalse); }
 
 void FormMain::ShowPopupMenu() {
     if (const auto chosen = platform_.menu.ShowPopup(MenuTree())) RunMenuCommand(*chosen);

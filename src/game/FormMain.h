@@ -49,7 +49,7 @@ public:
 
     const BoardGrid &Board() const { return board_; }
     std::int16_t CurrentLevel() const { return currentLevel_; }
-    bool Playing() const { return playing_ != FALSE_VALUE; }
+    bool Playing() const { return playing_ != kFalse; }
     const PlayState &Play() const { return play_; }
 
 private:
@@ -63,9 +63,9 @@ private:
     platform::Platform &platform_;
     BoardGrid board_;
     std::int16_t currentLevel_ = 0;
-    std::int16_t playing_ = FALSE_VALUE;
+    std::int16_t playing_ = kFalse;
     PlayState play_;
-    std::int16_t topMostChecked_ = FALSE_VALUE;
+    std::int16_t topMostChecked_ = kFalse;
     std::unique_ptr<clsScoreLoader> scoreLoader_;
 };
 

@@ -3,25 +3,18 @@
 
 #include "HighScoreText.h"
 #include "TimeText.h"
+#include "platform/Misc.h"
+#include "store/BestTimeLayout.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace mirelo {
 
-namespace {
-// The most UTF-16 code units a name can have in the best-time file.
-constexpr int MAX_NAME_LENGTH = 127;
-
-// Mouse positions are rounded to whole pixels, halves to even.
-int PixelOf(float position) { return static_cast<int>(std::nearbyint(position)); }
-} // namespace
-
 void FormMain::StartGame() {
-    DealPanels(FALSE_VALUE);
+    DealPanels(kFalse);
     DrawBoard();
-    playing_ = TRUE_VALUE;
+    playing_ = kTrue;
     play_.ClickPhase = 0;
     play_.FoundPairs = 0;
     // The clock starts after the closed board has been drawn.
@@ -33,11 +26,11 @@ void FormMain::OnMouseDown(std::int16_t button, std::int16_t /*shift*/, float x,
         ShowPopupMenu();
         return;
     }
-    if (playing_ == FALSE_VALUE) return;
-    const int px = PixelOf(x);
-    const int py = PixelOf(y);
+    if (playing_ == kFalse) return;
+    const int px = platform::Misc::RoundHalfEven(x);
+    const int py = platform::Misc::RoundHalfEven(y);
     if (px < 0 || py < 0) return;
-    PlayClick(px / PANEL_SIZE, py / PANEL_SIZE);
+    PlayClick(px / kPanelSize, py / kPanelSize);
 }
 
 void FormMain::PlayClick(int col, int row) {
@@ -69,8 +62,8 @@ void FormMain::ShowUnequalPair(int col, int row) {
     // Both panels are closed in the data already; the player sees both pictures
     // until the next click turns them back.
     BoardGrid shown = board_;
-    shown(play_.FirstCol, play_.FirstRow).IsOpen = TRUE_VALUE;
-    shown(col, row).IsOpen = TRUE_VALUE;
+    shown(play_.FirstCol, play_.FirstRow).IsOpen = kTrue;
+    shown(col, row).IsOpen = kTrue;
     mirelo::DrawBoard(shown, platform_.surface);
 }
 
@@ -91,7 +84,7 @@ void FormMain::CompleteGame() {
         AskBestTimeName(levelIndex);
         ShowHighScores();
     }
-    playing_ = FALSE_VALUE;
+    playing_ = kFalse;
 }
 
 void FormMain::AskBestTimeName(std::int16_t levelIndex) {
@@ -101,7 +94,7 @@ void FormMain::AskBestTimeName(std::int16_t levelIndex) {
     while (name.empty()) {
         name = platform_.dialogs.InputBox(u"あなたの名前を入力してください",
                                           u"ベストタイム" + DecimalText(table.HighScore(levelIndex)),
-                                          table.TopName(levelIndex), MAX_NAME_LENGTH);
+                                          table.TopName(levelIndex), int(besttime::MaxNameUnits));
     }
     table.SetTopName(levelIndex, name);
 }

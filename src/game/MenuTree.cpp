@@ -1,6 +1,7 @@
 #include "MenuTree.h"
 
-#include "Board.h"
+#include "Levels.h"
+#include "report/ReportEntry.h"
 
 #include <string>
 
@@ -23,8 +24,8 @@ platform::MenuItem Submenu(std::u16string caption, std::vector<platform::MenuIte
 
 // Captions of the levels double as the captions of the time report entries.
 std::u16string RankingCaption(std::int16_t Index) {
-    return Index == LEVEL_COUNT ? std::u16string(u"総合")
-                                : std::u16string(LEVELS.at(static_cast<std::size_t>(Index)).Caption);
+    return Index == kTotalEntry ? std::u16string(u"総合")
+                                : std::u16string(kLevels.at(static_cast<std::size_t>(Index)).Caption);
 }
 
 std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {
@@ -32,11 +33,11 @@ std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {
     start.shortcut = u"F2";
 
     std::vector<platform::MenuItem> levels;
-    for (std::int16_t n = 1; n <= LEVEL_COUNT; ++n)
-        levels.push_back(Item(std::u16string(LEVELS[static_cast<std::size_t>(n - 1)].Caption), Level, n));
+    for (std::int16_t n = 1; n <= std::ssize(kLevels); ++n)
+        levels.push_back(Item(std::u16string(kLevels[static_cast<std::size_t>(n - 1)].Caption), Level, n));
 
     std::vector<platform::MenuItem> ranking;
-    for (std::int16_t i = 0; i <= LEVEL_COUNT; ++i)
+    for (std::int16_t i = 0; i <= kTotalEntry; ++i)
         ranking.push_back(Item(RankingCaption(i), mnuGameRanking, i));
 
     platform::MenuItem topMost = Item(u"常に手前に表示(&T)", mnuOptionTopMost);

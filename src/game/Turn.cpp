@@ -11,9 +11,9 @@ TurnOutcome PlayTurn(BoardGrid &board, PlayState &play, int col, int row) {
     // Outside the board (the window is always fitted to it, so only by accident).
     if (!board.Contains(col, row)) return TurnOutcome::Ignored;
     PanelCell &cell = board(col, row);
-    if (cell.IsOpen != FALSE_VALUE) return TurnOutcome::Ignored; // also the first panel of this turn
+    if (cell.IsOpen != kFalse) return TurnOutcome::Ignored; // also the first panel of this turn
 
-    cell.IsOpen = TRUE_VALUE;
+    cell.IsOpen = kTrue;
     if (play.ClickPhase == 0) {
         play.FirstCol = static_cast<std::int16_t>(col);
         play.FirstRow = static_cast<std::int16_t>(row);
@@ -28,8 +28,8 @@ TurnOutcome PlayTurn(BoardGrid &board, PlayState &play, int col, int row) {
         return play.FoundPairs >= board.PairCount() ? TurnOutcome::FoundLastPair : TurnOutcome::FoundPair;
     }
     // Closed in the data only: both pictures stay on screen until the next click.
-    first.IsOpen = FALSE_VALUE;
-    cell.IsOpen = FALSE_VALUE;
+    first.IsOpen = kFalse;
+    cell.IsOpen = kFalse;
     play.ClickPhase = 2;
     return TurnOutcome::ShowedUnequal;
 }

@@ -4,11 +4,8 @@
 
 namespace mirelo::platform::Misc {
 
-namespace {
-// Nearest whole number, halves to the even neighbour (the default rounding mode).
-// Kept in 32 bits so that a very large screen still centres correctly.
+// std::nearbyint rounds in the current mode, which is halves to even unless changed.
 std::int32_t RoundHalfEven(double value) { return static_cast<std::int32_t>(std::nearbyint(value)); }
-} // namespace
 
 void ExitIfPrevInstance(Process &process) {
     if (process.OtherInstanceRunning()) process.EndNow();

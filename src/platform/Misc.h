@@ -15,6 +15,11 @@ void Swap(T &a, T &b) {
     b = std::move(t);
 }
 
+// Nearest whole number, halves to the even neighbour: every conversion of a
+// position or a size to whole pixels or twips. 32 bits wide, so a very large
+// screen still centres correctly.
+std::int32_t RoundHalfEven(double value);
+
 // Ends the process at once when another instance of the program is running.
 void ExitIfPrevInstance(Process &process);
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "clsScoreLoader.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,17 +21,18 @@ inline constexpr std::int32_t CopiesBit = 36;
 inline constexpr int CopyCount = 4;
 inline constexpr int TimeBits = 27;
 inline constexpr std::int32_t TimeMask = (1 << TimeBits) - 1;
+inline constexpr std::int32_t CopyBits = TimeBits * clsScoreLoader::LevelCount;
 
 constexpr std::int32_t TimeBitPosition(int copy, int level, int bit) {
-    return CopiesBit + 135 * copy + TimeBits * level + bit;
+    return CopiesBit + CopyBits * copy + TimeBits * level + bit;
 }
 
 // The five names follow the bit area: a length byte, then UTF-16LE text.
 inline constexpr std::size_t NamesOffset = 72;
 inline constexpr std::size_t MaxNameUnits = 127;
-inline constexpr std::size_t SmallestFileBytes = NamesOffset + 5;
+inline constexpr std::size_t SmallestFileBytes = NamesOffset + clsScoreLoader::LevelCount;
 // The furthest byte that five length bytes can reach; nothing after it is ever read.
-inline constexpr std::size_t MostBytesRead = NamesOffset + 5 * (1 + 255);
+inline constexpr std::size_t MostBytesRead = NamesOffset + clsScoreLoader::LevelCount * (1 + 255);
 
 inline constexpr std::u16string_view DefaultName = u"名前なし";
 

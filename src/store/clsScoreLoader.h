@@ -60,4 +60,13 @@ private:
     std::array<std::int16_t, SettingCount> settings_{};
 };
 
+// The plain sum of the five best times, a level without one counting NO_TIME.
+// Stored times have 27 bits, so five of them never overflow.
+inline std::int32_t TotalOfBestTimes(const clsScoreLoader &table) {
+    std::int32_t total = 0;
+    for (std::int16_t level = 0; level < clsScoreLoader::LevelCount; ++level)
+        total += table.HighScore(level);
+    return total;
+}
+
 } // namespace mirelo

@@ -1,5 +1,7 @@
 #include "FakePlatform.h"
 
+#include "game/Levels.h"
+
 #include <algorithm>
 
 namespace mirelo::fake {
@@ -38,10 +40,11 @@ void FakeSurface::FrameRect(int x1, int y1, int x2, int y2, Rgb colour) {
 Rgb FakeSurface::TileColour(int k) { return {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(200 - k), 255}; }
 
 void FakeSurface::CopyFromStrip(int x, int y, int w, int h, int sourceX, int sourceY) {
-    // The test strip: 126 tiles of one colour each.
-    if (sourceY != 0 || h != 32 || w != 32 || sourceX % 32 != 0 || sourceX < 0 || sourceX >= 126 * 32)
+    // The test strip: whole tiles of one colour each.
+    if (sourceY != 0 || h != kPanelSize || w != kPanelSize || sourceX % kPanelSize != 0 || sourceX < 0 ||
+        sourceX >= kTileCount * kPanelSize)
         throw std::out_of_range("copy outside the strip");
-    FillRect(x, y, x + w - 1, y + h - 1, TileColour(sourceX / 32));
+    FillRect(x, y, x + w - 1, y + h - 1, TileColour(sourceX / kPanelSize));
 }
 
 bool FakeSurface::LoadStrip(const std::filesystem::path &file) {
@@ -50,7 +53,7 @@ bool FakeSurface::LoadStrip(const std::filesystem::path &file) {
 }
 
 int FakeSurface::PictureAt(int col, int row) const {
-    const Rgb centre = Pixel(col * 32 + 16, row * 32 + 16);
+    const Rgb centre = Pixel(col * kPanelSize + kPanelSize / 2, row * kPanelSize + kPanelSize / 2);
     if (centre == Rgb{0, 128, 0}) return -1;
     return centre.red;
 }

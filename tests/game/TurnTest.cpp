@@ -31,7 +31,7 @@ std::vector<std::int16_t> OpenFlags(const BoardGrid &board) {
 class TurnTest : public ::testing::Test {
 protected:
     TurnOutcome Click(int col, int row) { return PlayTurn(board, play, col, row); }
-    bool IsOpen(int col, int row) const { return board(col, row).IsOpen != FALSE_VALUE; }
+    bool IsOpen(int col, int row) const { return board(col, row).IsOpen != kFalse; }
 
     BoardGrid board = LevelOneBoard();
     PlayState play;
@@ -101,7 +101,7 @@ TEST_F(TurnTest, TheLastPairEndsTheGame) {
               (std::vector<TurnOutcome>{TurnOutcome::OpenedFirst, TurnOutcome::FoundPair, TurnOutcome::OpenedFirst,
                                         TurnOutcome::FoundPair, TurnOutcome::OpenedFirst, TurnOutcome::FoundLastPair}));
     EXPECT_EQ(play.FoundPairs, 3);
-    EXPECT_EQ(OpenFlags(board), std::vector<std::int16_t>(6, TRUE_VALUE));
+    EXPECT_EQ(OpenFlags(board), std::vector<std::int16_t>(6, kTrue));
 }
 
 } // namespace

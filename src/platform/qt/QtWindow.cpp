@@ -1,16 +1,14 @@
 #include "QtWindow.h"
 
+#include "platform/Misc.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace mirelo::platform::qt {
 
 namespace {
 
-// Twips to whole pixels, halves to the even neighbour.
-int ToPixels(float twips, float twipsPerPixel) {
-    return static_cast<int>(std::nearbyint(double(twips) / double(twipsPerPixel)));
-}
+int ToPixels(float twips, float twipsPerPixel) { return Misc::RoundHalfEven(double(twips) / double(twipsPerPixel)); }
 
 } // namespace
 

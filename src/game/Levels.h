@@ -1,0 +1,37 @@
+#pragma once
+// The five board sizes and the panels they are made of.
+#include "store/clsScoreLoader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace mirelo {
+
+// The side of a panel on the board and of a tile in the picture strip, in pixels.
+inline constexpr int kPanelSize = 32;
+
+struct LevelInfo {
+    std::u16string_view Caption;
+    std::int16_t PairCount;
+    std::int16_t Cols;
+    std::int16_t Rows;
+};
+
+// Levels 1 to 5 at indexes 0 to 4, one best time each in the table.
+inline constexpr std::array<LevelInfo, clsScoreLoader::LevelCount> kLevels{{
+    {u"超初級", 3, 3, 2},
+    {u"初級", 6, 4, 3},
+    {u"中級", 12, 6, 4},
+    {u"上級", 48, 12, 8},
+    {u"超上級", 126, 18, 14},
+}};
+
+// The picture strip holds one tile for each picture of the largest board.
+inline constexpr int kTileCount =
+    std::max_element(kLevels.begin(), kLevels.end(), [](const LevelInfo &a, const LevelInfo &b) {
+        return a.PairCount < b.PairCount;
+    })->PairCount;
+
+} // namespace mirelo

@@ -1,0 +1,26 @@
+#pragma once
+// The time report's rules: which entry may be reported, and what it sends.
+#include "store/clsScoreLoader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mirelo {
+
+// Entries 0 to 4 are the levels by their index in the table; this one is the total
+// of all five.
+inline constexpr std::int16_t kTotalEntry = clsScoreLoader::LevelCount;
+
+// What one report sends: its identifier, the time and the key of its check token.
+struct ReportEntry {
+    std::string Id;     // "mrlo" followed by the level number, or "mrlo" alone for the total
+    std::int32_t Score; // milliseconds
+    std::uint8_t Key;   // the level index plus LEVEL_KEY_BASE, or TOTAL_KEY for the total
+};
+
+// Entry Index (0 to kTotalEntry) of the table, or nothing when it has no time to
+// report: a level without a best time, or the total while any level lacks one.
+std::optional<ReportEntry> ReportEntryOf(const clsScoreLoader &table, std::int16_t Index);
+
+} // namespace mirelo
