@@ -44,6 +44,9 @@ std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {
     topMost.checked = topMostChecked;
 
     platform::MenuItem rule = Item(u"ルール(&R)", mnuHelpRule);
+    // Shortcut texts are labels only. The menu exists only while it is shown as a
+    // popup, so it cannot catch a key; the keys reach the main window, whose key
+    // handler (FormMain::OnKeyDown) runs the commands that have one.
     rule.shortcut = u"F1";
 
     return {

@@ -11,9 +11,9 @@ namespace mirelo {
 enum MenuId : int {
     mnuNone = 0,
     mnuGameStart,
-    Level, // control array, index = level number 1 to 5
+    Level, // one item per level, index = level number 1 to 5
     mnuGameHighScore,
-    mnuGameRanking, // control array, index 0 to 5
+    mnuGameRanking, // one item per time report entry, index 0 to 5
     mnuGameExit,
     mnuOptionTopMost,
     mnuHelpRule,
@@ -24,7 +24,8 @@ enum MenuId : int {
 // The caption of time-report entry 0 to 5: the five levels, then the total.
 std::u16string RankingCaption(std::int16_t Index);
 
-// The four items of the hidden menu mnuMain: Game, Options, Help and Cancel.
+// The four items of the popup menu: Game, Options, Help and Cancel. The window has
+// no menu bar; this tree is only ever shown as a popup.
 std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked);
 
 } // namespace mirelo

@@ -4,7 +4,8 @@
 
 namespace mirelo::platform {
 
-// The button styles the game uses; the values are those of the classic message box.
+// The button styles the game uses. A value is the sum of a button set (0 OK alone,
+// 1 OK and Cancel) and an icon (32 the question mark).
 enum class MessageStyle : int {
     Ok = 0,                // an OK button, no icon
     OkCancelQuestion = 33, // OK (default) and Cancel, question-mark icon

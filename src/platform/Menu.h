@@ -6,8 +6,8 @@
 
 namespace mirelo::platform {
 
-// What a menu item stands for: the game gives each item an id and, for the items
-// of a control array, the item's index.
+// What a menu item stands for: the game gives each item an id and, where several
+// items share one id (one per level, one per time report entry), the item's index.
 struct MenuCommand {
     int id = 0;
     std::int16_t index = 0;

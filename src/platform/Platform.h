@@ -11,7 +11,8 @@
 
 namespace mirelo::platform {
 
-// Every facility the game takes from the system, gathered for the main window.
+// What the main window takes from the system, one interface each. The best-time
+// file is not among them: the store reads and writes it itself.
 struct Platform {
     Surface &surface;
     Window &window;

@@ -14,7 +14,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::AnswerNextPopup;
 
-// A part of the game's own tree: submenus, a control array, a separator, a checked
+// A part of the game's own tree: submenus, items that share an id, a separator, a checked
 // item, shortcut texts.
 std::vector<MenuItem> GameMenu(bool topMost) {
     std::vector<MenuItem> levels;
