@@ -1,5 +1,6 @@
-// Build tool: draws the picture strip and the program's icon into a directory.
-// Usage: mirelo_make_assets <output directory>
+// Build tool: draws the picture strip and the program's icon into a directory,
+// and the icon for the desktop's icon theme as PNG files <size>.png into another.
+// Usage: mirelo_make_assets <output directory> [<icon theme directory>]
 
 #include "IcoFile.h"
 #include "IconArt.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -22,8 +24,8 @@ bool writeFile(const std::filesystem::path &path, const QByteArray &bytes) {
 
 int main(int argc, char **argv) {
     using namespace mirelo::assets;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output directory>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <output directory> [<icon theme directory>]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path dir(argv[1]);
@@ -44,6 +46,18 @@ int main(int argc, char **argv) {
     if (!writeFile(dir / "Mirelo.ico", icoFile(icons))) {
         std::fprintf(stderr, "cannot write Mirelo.ico\n");
         return 1;
+    }
+
+    if (argc == 3) {
+        const std::filesystem::path themeDir(argv[2]);
+        std::filesystem::create_directories(themeDir);
+        for (const int size : {16, 32, 48, 64, 128, 256}) {
+            const std::string name = std::to_string(size) + ".png";
+            if (!paintIcon(size).save(QString::fromStdString((themeDir / name).string()), "png")) {
+                std::fprintf(stderr, "cannot write %s\n", name.c_str());
+                return 1;
+            }
+        }
     }
     return 0;
 }

@@ -12,6 +12,9 @@ packages=(
   xvfb xauth xdotool openbox   # a real X display with a window manager for end-to-end tests
   imagemagick                  # screenshots
   fonts-ipafont-gothic         # Japanese text
+  desktop-file-utils appstream # validators of the desktop entry and the AppStream metadata
+  dpkg-dev                     # dpkg-shlibdeps: the Debian package's library dependencies
+  x11-utils                    # xprop: the window's class
 )
 
 missing=()

@@ -31,6 +31,17 @@ fs::path ResolveLinks(const fs::path &file) {
     ThrowErrno(ELOOP, "too many symbolic links");
 }
 
+// A file whose directory does not exist yet (a player's data directory before
+// the first save) gets it, private to the user as a data directory should be.
+void CreateMissingDirectories(const fs::path &directory) {
+    std::error_code ec;
+    if (directory.empty() || fs::is_directory(directory, ec)) return;
+    if (directory.has_relative_path() && directory.parent_path() != directory)
+        CreateMissingDirectories(directory.parent_path());
+    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
+        ThrowErrno(errno, "cannot create the directory of the file");
+}
+
 // The old file, when there is one: open for reading, with its status.
 struct OldFile {
     FileDescriptor fd;
@@ -131,6 +142,7 @@ void OverwriteFileAtomically(const fs::path &file, std::span<const std::uint8_t>
     const fs::path target = ResolveLinks(file);
     const fs::path directory = target.parent_path().empty() ? fs::path(".") : target.parent_path();
 
+    CreateMissingDirectories(directory);
     const OldFile old = OpenOldFile(target);
     const bool hadOldFile = old.fd.IsOpen();
     const mode_t mode = hadOldFile ? (old.info.st_mode & 07777) : 0666;

@@ -5,7 +5,8 @@
 
 namespace mirelo {
 
-// Writes `head` over the start of `file`, creating the file when it is missing.
+// Writes `head` over the start of `file`, creating the file when it is missing,
+// and its missing directories (mode 0700) too.
 // When the old file was longer, its bytes after head.size() are kept, so the
 // result is exactly what writing in place without shortening would give.
 //

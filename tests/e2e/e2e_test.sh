@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end: the built program in a real X window.
 # usage: e2e_test.sh <directory of the built program> <case>
+#        e2e_test.sh <root of an unpacked package> installed_<case>
 source "$(dirname "$0")/e2e_lib.sh"
 [ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
-make_game_dir "$1"
+case "$2" in
+installed_*) use_installed_game "$1" ;;
+*) make_game_dir "$1" ;;
+esac
 trap 'kill "${GAME_PID:-}" 2>/dev/null || true; rm -rf "$GAME_DIR"' EXIT
 shot="$GAME_DIR/shot.png"
 
@@ -52,60 +56,35 @@ second_instance_ends_at_once_and_close_saves)
   ;;
 whole_game_on_level_1_records_a_best_time)
   start_game
-  click_at 50 50 3
-  xdotool key Down Right Down Right Return  # Game > Level > the first level
-  wait_for_size 96x64
-  xdotool key --window "$GAME_WINDOW" F2
-  wait_for_closed 6 3 2
-  # Play like a player with a perfect memory: what a panel showed is remembered.
-  declare -A seen=()
-  matched=0
-  signature() { echo "$(pixel "$shot" $(($1 * 32 + 16)) $(($2 * 32 + 16)))/$(pixel "$shot" $(($1 * 32 + 9)) $(($2 * 32 + 22)))"; }
-  open_cell() { click_at $(($1 * 32 + 16)) $(($2 * 32 + 16)) 1; }
-  is_closed() { shoot "$shot"; [ "$(pixel "$shot" $(($1 * 32 + 16)) $(($2 * 32 + 16)))" = "0,128,0" ]; }
-  for turn in $(seq 1 12); do
-    [ "$matched" -lt 2 ] || break
-    first=""
-    for cell in "0 0" "1 0" "2 0" "0 1" "1 1" "2 1"; do
-      if is_closed $cell; then first=$cell; break; fi
-    done
-    open_cell $first; shoot "$shot"; sig=$(signature $first)
-    partner=""
-    for cell in "${!seen[@]}"; do
-      [ "$cell" != "$first" ] && [ "${seen[$cell]}" = "$sig" ] && is_closed $cell && partner=$cell
-    done
-    seen[$first]=$sig
-    if [ -z "$partner" ]; then
-      for cell in "0 0" "1 0" "2 0" "0 1" "1 1" "2 1"; do
-        if [ -z "${seen[$cell]:-}" ] && is_closed $cell; then partner=$cell; break; fi
-      done
-    fi
-    open_cell $partner; shoot "$shot"; seen[$partner]=$(signature $partner)
-    if [ "${seen[$partner]}" = "$sig" ]; then
-      matched=$((matched + 1))
-    else
-      click_at 1 1 1  # turns the unequal pair back
-    fi
-  done
-  [ "$matched" = 2 ] || fail "could not match two pairs"
-  # The last pair: the one pair still closed.
-  last=()
-  for cell in "0 0" "1 0" "2 0" "0 1" "1 1" "2 1"; do is_closed $cell && last+=("$cell"); done
-  [ "${#last[@]}" = 2 ] || fail "expected two closed panels, found ${#last[@]}"
-  open_cell ${last[0]}
-  open_cell ${last[1]}
-  timeout 10 xdotool search --sync --onlyvisible --name '^完成$' >/dev/null || fail "no time message"
-  xdotool key Return
-  timeout 10 xdotool search --sync --onlyvisible --name '^ベストタイム[0-9]+$' >/dev/null || fail "no name box"
-  xdotool key ctrl+a
-  xdotool type --delay 20 tester
-  xdotool key Return
-  timeout 10 xdotool search --sync --onlyvisible --name '^ハイスコア$' >/dev/null || fail "no best-time listing"
-  xdotool key Return
-  sleep 0.3
+  play_level_1_game
   stop_game
   # Four default names (8 bytes each) and "tester" (12 bytes) after the 77 fixed bytes.
   [ "$(stat -c %s "$GAME_DIR/Mirelo.dat")" = 121 ] || fail "the new best time was not saved with its name"
+  ;;
+installed_game_keeps_best_times_per_player)
+  stamp="$GAME_DIR/stamp"
+  touch "$stamp"
+  sleep 1.1  # a whole second: mtimes of some file systems are that coarse
+  start_game
+  # The class of the window is the one the desktop entry names.
+  wm_class=$(xprop -id "$GAME_WINDOW" WM_CLASS | sed -n 's/.*= "\(.*\)", "\(.*\)"$/\2/p')
+  entry_class=$(sed -n 's/^StartupWMClass=//p' "$1"/usr/share/applications/*.desktop)
+  [ -n "$wm_class" ] && [ "$wm_class" = "$entry_class" ] || fail "WM_CLASS '$wm_class', StartupWMClass '$entry_class'"
+  # The installed strip is drawn: the preview shows pictures.
+  shoot "$shot"
+  [ "$(closed_panels "$shot" 6 4)" = 0 ] && [ "$(pixel "$shot" 16 16)" != "0,0,0" ] || fail "no pictures on the board"
+  play_level_1_game
+  [ ! -e "$SCORE_FILE" ] || fail "the best-time file was written before exit"
+  stop_game
+  [ "$(stat -c %s "$SCORE_FILE")" = 121 ] || fail "the new best time was not saved in $SCORE_FILE"
+  # Started again, it reads the player's file back (defaults would save 117 bytes).
+  start_game
+  stop_game
+  [ "$(stat -c %s "$SCORE_FILE")" = 121 ] || fail "the second run lost the best time"
+  written=$(find "$1" -newer "$stamp")
+  [ -z "$written" ] || fail "written under the installation: $written"
+  [ "$(cd "$GAME_DIR" && find . -newer "$stamp" ! -type d | sort | tr '\n' ' ')" = "./data/Mirelo/Mirelo.dat ./shot.png " ] ||
+    fail "files written: $(cd "$GAME_DIR" && find . -newer "$stamp" ! -type d)"
   ;;
 *)
   fail "unknown case $2"

@@ -71,6 +71,22 @@ TEST_F(AtomicFile, NewFileGetsTheUsualPermissions) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
+TEST_F(AtomicFile, CreatesMissingDirectoriesPrivateToTheUser) {
+    const fs::path deep = dir / "share" / "Mirelo" / "data.bin";
+    OverwriteFileAtomically(deep, Bytes{1, 2});
+    EXPECT_EQ(test::ReadAll(deep), (Bytes{1, 2}));
+    for (const fs::path &made : {dir / "share", dir / "share" / "Mirelo"})
+        EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"share"});
+}
+
+TEST_F(AtomicFile, AFileWhereADirectoryBelongsIsAnError) {
+    test::WriteAll(dir / "plain", {7});
+    EXPECT_THROW(OverwriteFileAtomically(dir / "plain" / "sub" / "data.bin", Bytes{1}), std::system_error);
+    EXPECT_EQ(test::ReadAll(dir / "plain"), Bytes{7});
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"plain"});
+}
+
 TEST_F(AtomicFile, ReplacesTheTargetOfASymbolicLink) {
     fs::create_directory(dir / "real");
     test::WriteAll(dir / "real" / "data.bin", {9, 9, 9, 9});

@@ -1,5 +1,7 @@
 #include "QtApplication.h"
 
+#include "QtCommandLine.h"
+#include "QtDisplayCheck.h"
 #include "QtPlatform.h"
 
 #include <QApplication>
@@ -40,9 +42,15 @@ void CloseOnTerminationSignal(QWidget &mainWindow, QObject &owner) {
 } // namespace
 
 int RunApplication(int argc, char *argv[], const std::function<WindowEvents &(Platform &)> &startGame) {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirelo"));
     QApplication::setApplicationVersion(QStringLiteral(MIRELO_VERSION));
+    if (const auto status = AnswerCommandLine(argc, argv)) return *status;
+
+    HoldQtMessagesWhileConnecting();
+    QApplication app(argc, argv);
+    ConnectedToDisplay();
+    // Wayland matches the window to the desktop entry by this name.
+    QApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
 
     QtPlatform platform;
     CloseOnTerminationSignal(platform.MainWindow(), app);

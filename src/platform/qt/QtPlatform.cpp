@@ -8,8 +8,8 @@ namespace mirelo::platform::qt {
 
 namespace {
 
-QIcon LoadProgramIcon(Process &process) {
-    const QString file = ToQString(process.ProgramDirectory() / "Mirelo.ico");
+QIcon LoadProgramIcon(QtProcess &process) {
+    const QString file = ToQString(process.IconPath());
     return QFile::exists(file) ? QIcon(file) : QIcon();
 }
 

@@ -20,8 +20,8 @@ namespace mirelo::platform::qt {
 
 // Every platform facility on Qt, with the main window they serve. Needs a
 // QApplication; the program's title and version are read from it
-// (applicationName, applicationVersion). The program icon is Mirelo.ico in the
-// program's directory, when that file exists.
+// (applicationName, applicationVersion). The program icon is Mirelo.ico of the
+// program's layout (QtProcess::IconPath), when that file exists.
 class QtPlatform {
 public:
     QtPlatform();

@@ -45,9 +45,17 @@ bool QtProcess::OtherInstanceRunning() {
 
 std::filesystem::path QtProcess::ProgramDirectory() { return ToPath(QCoreApplication::applicationDirPath()); }
 
-std::filesystem::path QtProcess::ScoreFilePath() { return ProgramDirectory() / "Mirelo.dat"; }
+const GameFiles &QtProcess::Files() {
+    // Found once: the layout must not change between reading and writing the best times.
+    if (!files_) files_ = LocateGameFiles(QCoreApplication::applicationDirPath());
+    return *files_;
+}
 
-std::filesystem::path QtProcess::StripPath() { return ProgramDirectory() / "Mirelo.bmp"; }
+std::filesystem::path QtProcess::ScoreFilePath() { return Files().scoreFile; }
+
+std::filesystem::path QtProcess::StripPath() { return Files().strip; }
+
+std::filesystem::path QtProcess::IconPath() { return Files().icon; }
 
 std::u16string QtProcess::Title() { return ToU16String(QCoreApplication::applicationName()); }
 

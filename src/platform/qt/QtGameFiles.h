@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+#include <filesystem>
+
+namespace mirelo::platform::qt {
+
+// The files one run of the game reads and writes.
+struct GameFiles {
+    std::filesystem::path scoreFile; // the best times, read at start and written at exit
+    std::filesystem::path strip;     // the picture strip
+    std::filesystem::path icon;      // the window icon
+};
+
+// Where the files are depends on what lies beside the program.
+// Portable (a build tree, an unpacked folder): the picture strip lies beside the
+// program, and every file stays there.
+// Installed: otherwise. The best times are the player's own, in the per-user data
+// directory (QStandardPaths::AppDataLocation, which is created on the first save);
+// nothing is written under the installation. A picture strip in that per-user
+// directory takes precedence; else the strip and the icon come from the
+// installation's data directory, found relative to the program (so any prefix
+// works), and then through the XDG data directories.
+// Nothing is created here; the result is only paths.
+GameFiles LocateGameFiles(const QString &programDirectory);
+
+} // namespace mirelo::platform::qt

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The installed files and the Debian package.
+# usage: packaging_test.sh <case>; the build passes MIRELO_APP_ID, MIRELO_WM_CLASS,
+# MIRELO_BUILD_DIR and MIRELO_PACKAGE_TEST_DIR in the environment.
+set -euo pipefail
+fail() { echo "FAIL: $*" >&2; exit 1; }
+id=$MIRELO_APP_ID
+build=$MIRELO_BUILD_DIR
+
+# Every file an installation holds, relative to its prefix, without the strips.
+expected_files() {
+  echo games/mirelo
+  echo "share/applications/$id.desktop"
+  echo share/doc/mirelo/LICENSE
+  echo share/doc/mirelo/README.md
+  for size in 16 32 48 64 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/$id.png"; done
+  echo "share/metainfo/$id.metainfo.xml"
+  echo share/mirelo/Mirelo.ico
+}
+
+# Checks the files under a prefix: exactly the expected ones, every picture strip
+# the build drew, a stripped program and icons of their sizes.
+check_prefix() {
+  local prefix=$1 listed strips
+  listed=$(cd "$prefix" && find . -mindepth 1 ! -type d -printf '%P\n' | grep -v '^share/mirelo/Mirelo.*\.bmp$' | sort)
+  [ "$listed" = "$(expected_files | sort)" ] || fail "unexpected files under $prefix:
+$(diff <(expected_files | sort) <(echo "$listed") || true)"
+  [ -z "$(find "$prefix" -mindepth 1 -type d -empty)" ] || fail "empty directories under $prefix"
+  strips=$(cd "$build/bin" && ls Mirelo*.bmp)
+  [ "$(cd "$prefix/share/mirelo" && ls Mirelo*.bmp)" = "$strips" ] || fail "not every picture strip is installed"
+  for strip in $strips; do cmp -s "$build/bin/$strip" "$prefix/share/mirelo/$strip" || fail "$strip differs"; done
+  ! readelf -S "$prefix/games/mirelo" | grep -q '\.debug_' || fail "the program carries debug information"
+  [ "$(stat -c %s "$prefix/games/mirelo")" -lt 1000000 ] || fail "the program is $(stat -c %s "$prefix/games/mirelo") bytes"
+  for size in 16 32 48 64 128 256; do
+    [ "$(identify -format '%m %wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png")" = "PNG ${size}x${size}" ] ||
+      fail "the ${size}x${size} icon is not a PNG of that size"
+  done
+}
+
+case "$1" in
+install_gives_the_listed_files_stripped)
+  prefix=$(mktemp -d)
+  trap 'rm -rf "$prefix"' EXIT
+  cmake --install "$build" --prefix "$prefix" --strip >/dev/null
+  check_prefix "$prefix"
+  ;;
+desktop_entry_and_metainfo_validate)
+  prefix=$(mktemp -d)
+  trap 'rm -rf "$prefix"' EXIT
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  desktop="$prefix/share/applications/$id.desktop"
+  metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+  report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
+  [ -z "$report" ] || fail "desktop-file-validate: $report"
+  report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
+  ! grep -q '^[EWI]:' <<<"$report" || fail "appstreamcli: $report"
+  # One id everywhere, and the class of the window.
+  grep -qx "Icon=$id" "$desktop" || fail "the icon is not named $id"
+  grep -qx "StartupWMClass=$MIRELO_WM_CLASS" "$desktop" || fail "StartupWMClass is not $MIRELO_WM_CLASS"
+  grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo id is not $id"
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the launchable is not $id.desktop"
+  ;;
+deb_builds)
+  dir=$MIRELO_PACKAGE_TEST_DIR
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cpack --config "$build/CPackConfig.cmake" -G DEB -B "$dir" >"$dir/cpack.log" 2>&1 || fail "cpack: $(cat "$dir/cpack.log")"
+  debs=("$dir"/mirelo_2.2.0_*.deb)
+  [ "${#debs[@]}" = 1 ] && [ -f "${debs[0]}" ] || fail "no mirelo_2.2.0_*.deb in $dir"
+  dpkg -x "${debs[0]}" "$dir/root"
+  ;;
+deb_layout_and_fields)
+  dir=$MIRELO_PACKAGE_TEST_DIR
+  deb=$(ls "$dir"/mirelo_2.2.0_*.deb)
+  fields="$(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Version) $(dpkg-deb -f "$deb" Architecture)"
+  [ "$fields" = "mirelo 2.2.0 $(dpkg --print-architecture)" ] || fail "package, version, architecture: $fields"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+    grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
+  done
+  dpkg-deb -f "$deb" Recommends | grep -q '\bxdg-utils\b' || fail "does not recommend xdg-utils"
+  [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "not in section games"
+  [ "$(cd "$dir/root" && ls)" = usr ] || fail "files outside /usr: $(cd "$dir/root" && ls)"
+  check_prefix "$dir/root/usr"
+  # The package's own list of files says the same.
+  [ "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort)" = \
+    "$(cd "$dir/root/usr" && find . ! -type d -printf '%P\n' | sort)" ] || fail "dpkg-deb -c disagrees with dpkg -x"
+  ;;
+*)
+  fail "unknown case $1"
+  ;;
+esac
+echo "PASS: $1"
