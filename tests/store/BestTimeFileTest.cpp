@@ -192,6 +192,15 @@ TEST_F(BestTimeFile, SaveAfterALoadWithoutAFileCreatesIt) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Mirelo.dat"});
 }
 
+TEST_F(BestTimeFile, FirstSaveCreatesTheMissingDataDirectory) {
+    file = dir / "data" / "Mirelo" / "Mirelo.dat";
+    const TableContents contents{{10, 20, 30, 40, 50}, {u"一", u"二", u"三", u"四", u"五"}, {-1, 0, 0, 0}};
+    EXPECT_EQ(Load(), Defaults());
+    Save(contents);
+    EXPECT_EQ(Load(), contents);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"data"});
+}
+
 TEST_F(BestTimeFile, SaveOverALongerFileKeepsTheOldTail) {
     Bytes old(3000);
     for (std::size_t i = 0; i < old.size(); ++i)
@@ -242,7 +251,7 @@ protected:
 
 TEST_F(FailedSave, WhereNoFileCanBeCreated) {
     test::WriteAll(dir / "plain", {1});
-    const fs::path targets[] = {dir / "plain" / "Mirelo.dat", dir / "missing" / "Mirelo.dat", fs::path()};
+    const fs::path targets[] = {dir / "plain" / "Mirelo.dat", dir / "plain" / "sub" / "Mirelo.dat", fs::path()};
     for (const fs::path &target : targets)
         ExpectFailure(target);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"plain"});
