@@ -3,22 +3,16 @@
 #include "HelpTexts.h"
 #include "TimeText.h"
 
-namespace mirelo {
+namespace mirelo::FormAbout {
 
-FormAbout::FormAbout(platform::Process &process) : process_(process) {}
-
-void FormAbout::Form_Load() {
-    const std::u16string title = process_.Title();
-    const platform::Version version = process_.ProgramVersion();
-    content_.caption = title + std::u16string(kAboutCaptionSuffix);
-    content_.version = std::u16string(kAboutVersionPrefix) + DecimalText(version.major) + u"." +
-                       DecimalText(version.minor) + u"." + DecimalText(version.revision);
-    content_.title = title;
+platform::AboutContent Form_Load(platform::Process &process) {
+    const std::u16string title = process.Title();
+    const platform::Version version = process.ProgramVersion();
+    return {title + std::u16string(kAboutCaptionSuffix), title,
+            std::u16string(kAboutVersionPrefix) + DecimalText(version.major) + u"." + DecimalText(version.minor) +
+                u"." + DecimalText(version.revision)};
 }
 
-void FormAbout::Show(platform::AboutWindow &window) {
-    Form_Load();
-    window.ShowModal(content_);
-}
+void Show(platform::Process &process, platform::Dialogs &dialogs) { dialogs.AboutBox(Form_Load(process)); }
 
-} // namespace mirelo
+} // namespace mirelo::FormAbout

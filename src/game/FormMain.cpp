@@ -12,11 +12,6 @@ namespace mirelo {
 
 FormMain::FormMain(platform::Platform &platform) : platform_(platform) {}
 
-clsScoreLoader &FormMain::ScoreLoader() {
-    if (!scoreLoader_) scoreLoader_ = std::make_unique<clsScoreLoader>();
-    return *scoreLoader_;
-}
-
 void FormMain::Form_Load() {
     platform::Misc::ExitIfPrevInstance(platform_.process);
 
@@ -41,14 +36,10 @@ void FormMain::SetLevel(std::int16_t level) {
 
 void FormMain::ShowPreview() {
     platform_.random.ReseedFromClock();
-    DealPanels(kTrue);
-    DrawBoard();
+    DealPanels(board_, platform_.random, kTrue);
+    DrawBoard(board_, platform_.surface);
     playing_ = kFalse;
 }
-
-void FormMain::DealPanels(std::int16_t faceUp) { mirelo::DealPanels(board_, platform_.random, faceUp); }
-
-void FormMain::DrawBoard() { mirelo::DrawBoard(board_, platform_.surface); }
 
 void FormMain::Level_Click(std::int16_t Index) {
     SetLevel(Index);
@@ -81,10 +72,7 @@ void FormMain::mnuHelpRule_Click() {
     platform_.dialogs.MessageBox(std::u16string(kRulesText), platform::MessageStyle::Ok, std::u16string(kRulesTitle));
 }
 
-void FormMain::mnuHelpAbout_Click() {
-    FormAbout about(platform_.process);
-    about.Show(platform_.about);
-}
+void FormMain::mnuHelpAbout_Click() { FormAbout::Show(platform_.process, platform_.dialogs); }
 
 void FormMain::OnUnload() { mnuGameExit_Click(); }
 

@@ -6,7 +6,6 @@
 #include "store/clsScoreLoader.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace mirelo {
@@ -19,11 +18,9 @@ public:
     // Start-up, before the window is first shown.
     void Form_Load();
 
-    // The board.
+    // The board (dealt and drawn by DealPanels and DrawBoard of Board.h).
     void SetLevel(std::int16_t level);
     void ShowPreview();
-    void DealPanels(std::int16_t faceUp);
-    void DrawBoard();
 
     // Play.
     void StartGame();
@@ -44,10 +41,11 @@ public:
     void mnuHelpAbout_Click();
     std::vector<platform::MenuItem> MenuTree() const;
 
-    // The one best-time table, created on first use.
-    clsScoreLoader &ScoreLoader();
+    // The one best-time table; it lives as long as the window.
+    clsScoreLoader &ScoreLoader() { return scoreLoader_; }
 
     const BoardGrid &Board() const { return board_; }
+    BoardGrid &Board() { return board_; } // for tests that set up a position
     std::int16_t CurrentLevel() const { return currentLevel_; }
     bool Playing() const { return playing_ != kFalse; }
     const PlayState &Play() const { return play_; }
@@ -66,7 +64,7 @@ private:
     std::int16_t playing_ = kFalse;
     PlayState play_;
     std::int16_t topMostChecked_ = kFalse;
-    std::unique_ptr<clsScoreLoader> scoreLoader_;
+    clsScoreLoader scoreLoader_;
 };
 
 } // namespace mirelo

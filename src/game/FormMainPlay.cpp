@@ -12,8 +12,8 @@
 namespace mirelo {
 
 void FormMain::StartGame() {
-    DealPanels(kFalse);
-    DrawBoard();
+    DealPanels(board_, platform_.random, kFalse);
+    DrawBoard(board_, platform_.surface);
     playing_ = kTrue;
     play_.ClickPhase = 0;
     play_.FoundPairs = 0;
@@ -40,17 +40,17 @@ void FormMain::PlayClick(int col, int row) {
         break;
     case TurnOutcome::OpenedFirst:
     case TurnOutcome::TurnedBack:
-        DrawBoard();
+        DrawBoard(board_, platform_.surface);
         break;
     case TurnOutcome::ShowedUnequal:
         ShowUnequalPair(col, row);
         break;
     case TurnOutcome::FoundPair:
-        DrawBoard();
+        DrawBoard(board_, platform_.surface);
         platform_.dialogs.Beep();
         break;
     case TurnOutcome::FoundLastPair:
-        DrawBoard();
+        DrawBoard(board_, platform_.surface);
         platform_.dialogs.Beep();
         // The clock is read after the beep of the last pair.
         CompleteGame();
@@ -64,7 +64,7 @@ void FormMain::ShowUnequalPair(int col, int row) {
     BoardGrid shown = board_;
     shown(play_.FirstCol, play_.FirstRow).IsOpen = kTrue;
     shown(col, row).IsOpen = kTrue;
-    mirelo::DrawBoard(shown, platform_.surface);
+    DrawBoard(shown, platform_.surface);
 }
 
 void FormMain::CompleteGame() {

@@ -13,6 +13,13 @@ enum class MessageStyle : int {
 
 enum class MessageAnswer : int { Ok = 1, Cancel = 2 };
 
+// The texts of the About dialog; the dialog also shows the program's icon.
+struct AboutContent {
+    std::u16string caption; // title bar
+    std::u16string title;   // first line
+    std::u16string version; // second line
+};
+
 // Modal boxes: each call returns only when the user has answered.
 class Dialogs {
 public:
@@ -29,6 +36,10 @@ public:
                                     const std::u16string &defaultText, int maxLength) = 0;
 
     virtual void Beep() = 0;
+
+    // The About dialog over the main window; returns when it is closed (its OK
+    // button, Enter, or its close box). Each call builds the dialog afresh.
+    virtual void AboutBox(const AboutContent &content) = 0;
 };
 
 } // namespace mirelo::platform

@@ -1,5 +1,4 @@
 #pragma once
-#include "AboutWindow.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "Menu.h"
@@ -21,7 +20,6 @@ struct Platform {
     Clock &clock;
     Dialogs &dialogs;
     PopupMenu &menu;
-    AboutWindow &about;
     Process &process;
     Shell &shell;
 };

@@ -114,9 +114,11 @@ public:
         ++beeps;
         events.push_back("beep");
     }
+    void AboutBox(const platform::AboutContent &content) override { abouts.push_back(content); }
 
     std::vector<ShownMessage> messages;
     std::vector<ShownInput> inputs;
+    std::vector<platform::AboutContent> abouts;
     std::deque<platform::MessageAnswer> messageAnswers;
     std::deque<std::optional<std::u16string>> inputAnswers; // nullopt: take the default
     // Called while a box is open, e.g. to read the clock or the table at that moment.
@@ -131,12 +133,6 @@ public:
 
     std::vector<std::vector<platform::MenuItem>> shown;
     std::deque<std::optional<platform::MenuCommand>> choices; // empty: closed without a choice
-};
-
-class FakeAbout final : public platform::AboutWindow {
-public:
-    void ShowModal(const platform::AboutContent &content) override { shown.push_back(content); }
-    std::vector<platform::AboutContent> shown;
 };
 
 // EndNow cannot end the test process: it throws this instead.
@@ -174,10 +170,9 @@ struct FakePlatform {
     FakeClock clock;
     FakeDialogs dialogs;
     FakeMenu menu;
-    FakeAbout about;
     FakeProcess process;
     FakeShell shell;
-    platform::Platform platform{surface, window, window, random, clock, dialogs, menu, about, process, shell};
+    platform::Platform platform{surface, window, window, random, clock, dialogs, menu, process, shell};
 };
 
 } // namespace mirelo::fake

@@ -131,7 +131,7 @@ TEST(Board, DrawBoardRedrawsEveryCellAndRefreshesOnce) {
     // Paint over the whole board, then redraw: every cell must come back.
     fake.surface.FillRect(0, 0, 575, 447, Rgb{1, 2, 3});
     const int refreshes = fake.surface.refreshCount;
-    form.DrawBoard();
+    DrawBoard(form.Board(), fake.surface);
     EXPECT_EQ(fake.surface.refreshCount, refreshes + 1);
     for (int col = 0; col < 18; ++col)
         for (int row = 0; row < 14; ++row)

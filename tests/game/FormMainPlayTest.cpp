@@ -210,21 +210,21 @@ TEST_F(PlayTest, LeftClicksOutsideAGameDoNothing) {
                 Click({col, row});
     };
     // Every panel closed in the data, so a click would open one if it played.
-    form.DealPanels(0);
+    DealPanels(form.Board(), fake.random, 0);
     const int refreshes = fake.surface.refreshCount;
     clickEverywhere(); // before the first Start
     EXPECT_EQ(fake.surface.refreshCount, refreshes);
 
     form.StartGame();
     form.SetLevel(1); // a level change ends the game
-    form.DealPanels(0);
+    DealPanels(form.Board(), fake.random, 0);
     const int afterLevel = fake.surface.refreshCount;
     clickEverywhere();
     EXPECT_EQ(fake.surface.refreshCount, afterLevel);
     EXPECT_EQ(Phase(), 0);
 
     PlayGame(1000);
-    form.DealPanels(0);
+    DealPanels(form.Board(), fake.random, 0);
     const int afterGame = fake.surface.refreshCount;
     clickEverywhere();
     EXPECT_EQ(fake.surface.refreshCount, afterGame);

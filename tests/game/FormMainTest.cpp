@@ -148,8 +148,8 @@ TEST_F(FormMainTest, RulesBoxAndAboutDialog) {
 
     Choose(mnuHelpAbout);
     Choose(mnuHelpAbout);
-    ASSERT_EQ(fake.about.shown.size(), 2u);
-    for (const auto &about : fake.about.shown) {
+    ASSERT_EQ(fake.dialogs.abouts.size(), 2u);
+    for (const auto &about : fake.dialogs.abouts) {
         EXPECT_EQ(about.caption, u"Mireloのﾊﾞｰｼﾞｮﾝ情報");
         EXPECT_EQ(about.title, u"Mirelo");
         EXPECT_EQ(about.version, u"ﾊﾞｰｼﾞｮﾝ 2.2.0");

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/AboutWindow.h"
+#include "platform/Dialogs.h"
 
 #include <QDialog>
 #include <QIcon>

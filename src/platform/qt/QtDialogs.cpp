@@ -1,5 +1,6 @@
 #include "QtDialogs.h"
 
+#include "QtAboutDialog.h"
 #include "QtText.h"
 
 #include <QAbstractButton>
@@ -55,5 +56,10 @@ std::u16string QtDialogs::InputBox(const std::u16string &prompt, const std::u16s
 }
 
 void QtDialogs::Beep() { QApplication::beep(); }
+
+void QtDialogs::AboutBox(const AboutContent &content) {
+    QtAboutDialog dialog(owner_, content, owner_ ? owner_->windowIcon() : QIcon());
+    dialog.exec();
+}
 
 } // namespace mirelo::platform::qt

@@ -6,7 +6,7 @@
 
 namespace mirelo::platform::qt {
 
-// Message boxes and the input box, modal over the main window.
+// Message boxes, the input box and the About dialog, modal over the main window.
 class QtDialogs final : public Dialogs {
 public:
     explicit QtDialogs(QWidget *owner) : owner_(owner) {}
@@ -17,6 +17,8 @@ public:
     std::u16string InputBox(const std::u16string &prompt, const std::u16string &title,
                             const std::u16string &defaultText, int maxLength) override;
     void Beep() override;
+    // Shows the main window's icon.
+    void AboutBox(const AboutContent &content) override;
 
 private:
     QPointer<QWidget> owner_;

@@ -17,8 +17,7 @@ QIcon LoadProgramIcon(QtProcess &process) {
 
 QtPlatform::QtPlatform()
     : icon_(LoadProgramIcon(process_)), mainWindow_(surface_), window_(mainWindow_, screen_), dialogs_(&mainWindow_),
-      menu_(&mainWindow_), about_(&mainWindow_, icon_), platform_{surface_, window_, screen_, random_,  clock_,
-                                                                  dialogs_, menu_,   about_,  process_, shell_} {
+      menu_(&mainWindow_), platform_{surface_, window_, screen_, random_, clock_, dialogs_, menu_, process_, shell_} {
     surface_.AttachView(&mainWindow_);
     mainWindow_.setWindowIcon(icon_);
 }

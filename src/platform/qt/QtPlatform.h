@@ -1,5 +1,4 @@
 #pragma once
-#include "QtAboutWindow.h"
 #include "QtClock.h"
 #include "QtDialogs.h"
 #include "QtMainWindow.h"
@@ -51,7 +50,6 @@ private:
     QtWindow window_;
     QtDialogs dialogs_;
     QtPopupMenu menu_;
-    QtAboutWindow about_;
     Platform platform_;
 };
 

@@ -59,7 +59,7 @@ void RecordAndAnswer(SeenDialog &seen) {
     });
 }
 
-class AboutWindowTest : public ::testing::Test {
+class AboutDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Misc::FitAndCenter(platform.Get().window, platform.Get().screen, 384, 256);
@@ -67,13 +67,13 @@ protected:
     }
 
     QtPlatform platform;
-    AboutWindow &about = platform.Get().about;
+    Dialogs &dialogs = platform.Get().dialogs;
 };
 
-TEST_F(AboutWindowTest, ShowsItsTextsAndControlsOverTheMainWindow) {
+TEST_F(AboutDialogTest, ShowsItsTextsAndControlsOverTheMainWindow) {
     SeenDialog seen;
     RecordAndAnswer(seen);
-    about.ShowModal(Content);
+    dialogs.AboutBox(Content);
 
     EXPECT_EQ(seen.caption, u"Mireloのﾊﾞｰｼﾞｮﾝ情報"_s);
     EXPECT_EQ(seen.title, u"Mirelo"_s);
@@ -95,15 +95,15 @@ TEST_F(AboutWindowTest, ShowsItsTextsAndControlsOverTheMainWindow) {
     EXPECT_TRUE(seen.okIsDefault);
 }
 
-TEST_F(AboutWindowTest, EnterClosesItAndEscapeDoesNot) {
+TEST_F(AboutDialogTest, EnterClosesItAndEscapeDoesNot) {
     SeenDialog seen;
     RecordAndAnswer(seen);
-    about.ShowModal(Content); // returns only once Enter has closed it
+    dialogs.AboutBox(Content); // returns only once Enter has closed it
     EXPECT_TRUE(seen.visibleAfterEscape);
     EXPECT_TRUE(seen.dialog.isNull()); // discarded on closing
 }
 
-TEST_F(AboutWindowTest, EachShowingBuildsTheDialogAfreshWithTheSameTexts) {
+TEST_F(AboutDialogTest, EachShowingBuildsTheDialogAfreshWithTheSameTexts) {
     for (int showing = 0; showing < 2; ++showing) {
         QString title, version;
         AnswerNextModal([&](QWidget *w) {
@@ -111,7 +111,7 @@ TEST_F(AboutWindowTest, EachShowingBuildsTheDialogAfreshWithTheSameTexts) {
             if (auto *label = w->findChild<QLabel *>("lblVersion")) version = label->text();
             w->close(); // the close box
         });
-        about.ShowModal(Content);
+        dialogs.AboutBox(Content);
         EXPECT_EQ(title, u"Mirelo"_s) << showing;
         EXPECT_EQ(version, u"ﾊﾞｰｼﾞｮﾝ 2.2.0"_s) << showing;
         EXPECT_EQ(platform.MainWindow().findChildren<QDialog *>().size(), 0) << showing;
