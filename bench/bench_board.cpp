@@ -34,7 +34,7 @@ struct Setup {
         if (!strip.save(file, "BMP")) std::abort();
         auto &p = platform.Get();
         if (!p.surface.LoadStrip(mirelo::platform::qt::ToPath(file))) std::abort();
-        mirelo::platform::Misc::FitAndCenter(p.window, p.screen, 576, 448);
+        mirelo::platform::Misc::FitAndCenter(p.window, 576, 448);
         platform.ShowMainWindow();
         QApplication::processEvents();
     }

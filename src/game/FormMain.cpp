@@ -45,7 +45,7 @@ void FormMain::Level_Click(std::int16_t Index) {
     SetLevel(Index);
     const auto w = static_cast<std::int16_t>(board_.Cols() * kPanelSize);
     const auto h = static_cast<std::int16_t>(board_.Rows() * kPanelSize);
-    platform::Misc::FitAndCenter(platform_.window, platform_.screen, w, h);
+    platform::Misc::FitAndCenter(platform_.window, w, h);
 }
 
 void FormMain::SetTopMost(std::int16_t bNewValue) {

@@ -11,9 +11,9 @@ void ExitIfPrevInstance(Process &process) {
     if (process.OtherInstanceRunning()) process.EndNow();
 }
 
-void FitClientArea(Window &form, Screen &screen, std::int16_t w, std::int16_t h) {
-    const double tx = screen.TwipsPerPixelX();
-    const double ty = screen.TwipsPerPixelY();
+void FitClientArea(Window &form, std::int16_t w, std::int16_t h) {
+    const double tx = form.TwipsPerPixelX();
+    const double ty = form.TwipsPerPixelY();
     // Both frame sizes are measured before anything changes.
     const auto frameW = RoundHalfEven(double(form.OuterWidthTwips()) - double(form.InnerWidthPixels()) * tx);
     const auto frameH = RoundHalfEven(double(form.OuterHeightTwips()) - double(form.InnerHeightPixels()) * ty);
@@ -21,15 +21,15 @@ void FitClientArea(Window &form, Screen &screen, std::int16_t w, std::int16_t h)
     form.SetOuterHeightTwips(static_cast<float>(h * ty + frameH));
 }
 
-void CenterForm(Window &form, Screen &screen) {
-    const auto x = RoundHalfEven((double(screen.WidthTwips()) - double(form.OuterWidthTwips())) / 2.0);
-    const auto y = RoundHalfEven((double(screen.HeightTwips()) - double(form.OuterHeightTwips())) / 2.0);
+void CenterForm(Window &form) {
+    const auto x = RoundHalfEven((double(form.ScreenWidthTwips()) - double(form.OuterWidthTwips())) / 2.0);
+    const auto y = RoundHalfEven((double(form.ScreenHeightTwips()) - double(form.OuterHeightTwips())) / 2.0);
     form.MoveTwips(static_cast<float>(x), static_cast<float>(y));
 }
 
-void FitAndCenter(Window &form, Screen &screen, std::int16_t w, std::int16_t h) {
-    FitClientArea(form, screen, w, h);
-    CenterForm(form, screen);
+void FitAndCenter(Window &form, std::int16_t w, std::int16_t h) {
+    FitClientArea(form, w, h);
+    CenterForm(form);
 }
 
 } // namespace mirelo::platform::Misc

@@ -24,9 +24,9 @@ std::int32_t RoundHalfEven(double value);
 void ExitIfPrevInstance(Process &process);
 
 // Gives the window an inner area of w x h pixels whatever its frame.
-void FitClientArea(Window &form, Screen &screen, std::int16_t w, std::int16_t h);
+void FitClientArea(Window &form, std::int16_t w, std::int16_t h);
 // Moves the window to the centre of the screen; size unchanged.
-void CenterForm(Window &form, Screen &screen);
-void FitAndCenter(Window &form, Screen &screen, std::int16_t w, std::int16_t h);
+void CenterForm(Window &form);
+void FitAndCenter(Window &form, std::int16_t w, std::int16_t h);
 
 } // namespace mirelo::platform::Misc

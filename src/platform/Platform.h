@@ -15,7 +15,6 @@ namespace mirelo::platform {
 struct Platform {
     Surface &surface;
     Window &window;
-    Screen &screen;
     RandomSource &random;
     Clock &clock;
     Dialogs &dialogs;

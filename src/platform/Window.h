@@ -3,9 +3,9 @@
 
 namespace mirelo::platform {
 
-// The main window's geometry. The outer frame is handled in twips (1/1440 inch),
-// the inner area in pixels; values are single precision as the window system gives
-// them.
+// The main window's geometry and the screen it is shown on. The outer frame and the
+// screen are measured in twips (1/1440 inch), the inner area in pixels; values are
+// single precision as the window system gives them.
 class Window {
 public:
     virtual ~Window() = default;
@@ -21,13 +21,10 @@ public:
 
     // Keeps the window above all others, or stops doing so; position and size stay.
     virtual void SetAlwaysOnTop(bool on) = 0;
-};
 
-class Screen {
-public:
-    virtual ~Screen() = default;
-    virtual float WidthTwips() = 0;
-    virtual float HeightTwips() = 0;
+    // The screen's size, and how many twips make one pixel across and down.
+    virtual float ScreenWidthTwips() = 0;
+    virtual float ScreenHeightTwips() = 0;
     virtual float TwipsPerPixelX() = 0;
     virtual float TwipsPerPixelY() = 0;
 };

@@ -42,7 +42,7 @@ private:
     std::vector<Rgb> pixels_;
 };
 
-class FakeWindow final : public platform::Window, public platform::Screen {
+class FakeWindow final : public platform::Window {
 public:
     float OuterWidthTwips() override { return float(innerWidth + frameWidthPixels) * twipsPerPixel; }
     float OuterHeightTwips() override { return float(innerHeight + frameHeightPixels) * twipsPerPixel; }
@@ -56,8 +56,8 @@ public:
     }
     void SetAlwaysOnTop(bool on) override { alwaysOnTop.push_back(on); }
 
-    float WidthTwips() override { return screenWidthPixels * twipsPerPixel; }
-    float HeightTwips() override { return screenHeightPixels * twipsPerPixel; }
+    float ScreenWidthTwips() override { return screenWidthPixels * twipsPerPixel; }
+    float ScreenHeightTwips() override { return screenHeightPixels * twipsPerPixel; }
     float TwipsPerPixelX() override { return twipsPerPixel; }
     float TwipsPerPixelY() override { return twipsPerPixel; }
 
@@ -172,7 +172,7 @@ struct FakePlatform {
     FakeMenu menu;
     FakeProcess process;
     FakeShell shell;
-    platform::Platform platform{surface, window, window, random, clock, dialogs, menu, process, shell};
+    platform::Platform platform{surface, window, random, clock, dialogs, menu, process, shell};
 };
 
 } // namespace mirelo::fake

@@ -23,7 +23,7 @@ TEST(WindowFit, EveryLevelGivesAnInnerAreaOfExactlyTheBoard) {
 TEST(WindowFit, CentresInTwipsWithHalvesToEven) {
     // 1920 x 1080 pixels at 15 twips per pixel, a frame of 6 pixels each way.
     fake::FakeWindow window;
-    platform::Misc::FitAndCenter(window, window, 192, 128);
+    platform::Misc::FitAndCenter(window, 192, 128);
     EXPECT_EQ(window.OuterWidthTwips(), 2970.0f);
     EXPECT_EQ(window.OuterHeightTwips(), 2010.0f);
     EXPECT_EQ(window.left, 12915.0f);
@@ -34,7 +34,7 @@ TEST(WindowFit, CentresInTwipsWithHalvesToEven) {
     };
     for (const Case c : {Case{2985, 12908}, {3015, 12892}}) {
         window.SetOuterWidthTwips(c.outerWidth);
-        platform::Misc::CenterForm(window, window);
+        platform::Misc::CenterForm(window);
         EXPECT_EQ(window.left, c.left) << c.outerWidth;
     }
 }

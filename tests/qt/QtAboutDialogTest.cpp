@@ -62,7 +62,7 @@ void RecordAndAnswer(SeenDialog &seen) {
 class AboutDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Misc::FitAndCenter(platform.Get().window, platform.Get().screen, 384, 256);
+        Misc::FitAndCenter(platform.Get().window, 384, 256);
         platform.ShowMainWindow();
     }
 

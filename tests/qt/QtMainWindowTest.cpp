@@ -42,7 +42,6 @@ protected:
     QtPlatform platform;
     QtMainWindow &widget = platform.MainWindow();
     Window &window = platform.Get().window;
-    Screen &screen = platform.Get().screen;
 };
 
 TEST_F(MainWindowTest, IsATopLevelWindowWithoutTitleBar) {
@@ -63,7 +62,7 @@ TEST_F(MainWindowTest, FittingGivesExactlyTheAskedInnerAreaAndFixesIt) {
     for (const bool shown : {false, true}) { // offscreen, a shown window has a frame
         if (shown) platform.ShowMainWindow();
         for (const QSize board : boards) {
-            Misc::FitAndCenter(window, screen, std::int16_t(board.width()), std::int16_t(board.height()));
+            Misc::FitAndCenter(window, std::int16_t(board.width()), std::int16_t(board.height()));
             EXPECT_EQ(window.InnerWidthPixels(), float(board.width())) << "shown " << shown;
             EXPECT_EQ(window.InnerHeightPixels(), float(board.height())) << "shown " << shown;
             EXPECT_EQ(widget.minimumSize(), board);
@@ -74,9 +73,9 @@ TEST_F(MainWindowTest, FittingGivesExactlyTheAskedInnerAreaAndFixesIt) {
 
 TEST_F(MainWindowTest, OuterGeometryIsTheFrameInTwips) {
     platform.ShowMainWindow();
-    Misc::FitClientArea(window, screen, 192, 128);
+    Misc::FitClientArea(window, 192, 128);
     const QRect frame = widget.frameGeometry();
-    const double tx = screen.TwipsPerPixelX(), ty = screen.TwipsPerPixelY();
+    const double tx = window.TwipsPerPixelX(), ty = window.TwipsPerPixelY();
     EXPECT_FLOAT_EQ(window.OuterWidthTwips(), float(frame.width() * tx));
     EXPECT_FLOAT_EQ(window.OuterHeightTwips(), float(frame.height() * ty));
 
@@ -84,16 +83,16 @@ TEST_F(MainWindowTest, OuterGeometryIsTheFrameInTwips) {
     EXPECT_EQ(widget.frameGeometry().topLeft(), QPoint(100, 200));
 
     const QRect screenPixels = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_FLOAT_EQ(screen.WidthTwips(), float(screenPixels.width() * tx));
-    EXPECT_FLOAT_EQ(screen.HeightTwips(), float(screenPixels.height() * ty));
-    Misc::CenterForm(window, screen);
+    EXPECT_FLOAT_EQ(window.ScreenWidthTwips(), float(screenPixels.width() * tx));
+    EXPECT_FLOAT_EQ(window.ScreenHeightTwips(), float(screenPixels.height() * ty));
+    Misc::CenterForm(window);
     const QRect centred = widget.frameGeometry();
     EXPECT_LE(std::abs(centred.left() - (screenPixels.width() - centred.width()) / 2), 1);
     EXPECT_LE(std::abs(centred.top() - (screenPixels.height() - centred.height()) / 2), 1);
 }
 
 TEST_F(MainWindowTest, AlwaysOnTopTogglesAndKeepsTheWindowWhereItWas) {
-    Misc::FitClientArea(window, screen, 192, 128);
+    Misc::FitClientArea(window, 192, 128);
     window.MoveTwips(1500, 1500);
     platform.ShowMainWindow();
     const QRect before = widget.geometry();

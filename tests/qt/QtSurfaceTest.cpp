@@ -54,11 +54,10 @@ protected:
     QtPlatform platform;
     Surface &surface = platform.Get().surface;
     Window &window = platform.Get().window;
-    Screen &screen = platform.Get().screen;
 };
 
 TEST_F(SurfaceTest, ClosedPanelIsGreenInsideAOnePixelBlackFrameAlsoBeyondTheInnerArea) {
-    Misc::FitClientArea(window, screen, 192, 128);
+    Misc::FitClientArea(window, 192, 128);
     const std::vector<QPoint> corners{{0, 0}, {160, 96}, {480, 384}, {544, 416}};
     for (const QPoint &at : corners) {
         SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
@@ -147,10 +146,10 @@ TEST_F(SurfaceTest, MissingOrBrokenStripLoadsNothingAndTilesComeOutWhite) {
 }
 
 TEST_F(SurfaceTest, GrownWindowShowsWhatWasDrawnBeyondItsOldSize) {
-    Misc::FitClientArea(window, screen, 192, 128);
+    Misc::FitClientArea(window, 192, 128);
     DrawClosedPanel(544, 416);
     surface.Refresh();
-    Misc::FitClientArea(window, screen, 576, 448);
+    Misc::FitClientArea(window, 576, 448);
     const QImage shown = platform.MainWindow().grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(576, 448));
     EXPECT_EQ(shown.pixel(0, 0), ToQRgb(Grey));

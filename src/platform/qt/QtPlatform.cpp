@@ -16,8 +16,8 @@ QIcon LoadProgramIcon(QtProcess &process) {
 } // namespace
 
 QtPlatform::QtPlatform()
-    : icon_(LoadProgramIcon(process_)), mainWindow_(surface_), window_(mainWindow_, screen_), dialogs_(&mainWindow_),
-      menu_(&mainWindow_), platform_{surface_, window_, screen_, random_, clock_, dialogs_, menu_, process_, shell_} {
+    : icon_(LoadProgramIcon(process_)), mainWindow_(surface_), window_(mainWindow_), dialogs_(&mainWindow_),
+      menu_(&mainWindow_), platform_{surface_, window_, random_, clock_, dialogs_, menu_, process_, shell_} {
     surface_.AttachView(&mainWindow_);
     mainWindow_.setWindowIcon(icon_);
 }

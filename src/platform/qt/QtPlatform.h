@@ -5,7 +5,6 @@
 #include "QtPopupMenu.h"
 #include "QtProcess.h"
 #include "QtRandomSource.h"
-#include "QtScreen.h"
 #include "QtShell.h"
 #include "QtSurface.h"
 #include "QtWindow.h"
@@ -40,7 +39,6 @@ public:
 
 private:
     QtSurface surface_;
-    QtScreen screen_;
     QtRandomSource random_;
     QtClock clock_;
     QtProcess process_;

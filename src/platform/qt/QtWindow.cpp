@@ -2,33 +2,41 @@
 
 #include "platform/Misc.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
 
 namespace mirelo::platform::qt {
 
 namespace {
 
+constexpr double kTwipsPerInch = 1440.0;
+constexpr double kFallbackDpi = 96.0; // with no screen at all
+
+double TwipsPerPixel(double logicalDpi) { return kTwipsPerInch / (logicalDpi > 0 ? logicalDpi : kFallbackDpi); }
+
 int ToPixels(float twips, float twipsPerPixel) { return Misc::RoundHalfEven(double(twips) / double(twipsPerPixel)); }
 
 } // namespace
 
 float QtWindow::OuterWidthTwips() {
-    return static_cast<float>(widget_.frameGeometry().width() * double(screen_.TwipsPerPixelX()));
+    return static_cast<float>(widget_.frameGeometry().width() * double(TwipsPerPixelX()));
 }
 
 float QtWindow::OuterHeightTwips() {
-    return static_cast<float>(widget_.frameGeometry().height() * double(screen_.TwipsPerPixelY()));
+    return static_cast<float>(widget_.frameGeometry().height() * double(TwipsPerPixelY()));
 }
 
 void QtWindow::SetOuterWidthTwips(float width) {
     const int frame = widget_.frameGeometry().width() - widget_.width();
-    const int inner = std::max(0, ToPixels(width, screen_.TwipsPerPixelX()) - frame);
+    const int inner = std::max(0, ToPixels(width, TwipsPerPixelX()) - frame);
     widget_.setFixedSize(inner, widget_.height());
 }
 
 void QtWindow::SetOuterHeightTwips(float height) {
     const int frame = widget_.frameGeometry().height() - widget_.height();
-    const int inner = std::max(0, ToPixels(height, screen_.TwipsPerPixelY()) - frame);
+    const int inner = std::max(0, ToPixels(height, TwipsPerPixelY()) - frame);
     widget_.setFixedSize(widget_.width(), inner);
 }
 
@@ -38,7 +46,7 @@ float QtWindow::InnerHeightPixels() { return static_cast<float>(widget_.height()
 
 void QtWindow::MoveTwips(float left, float top) {
     // move() places the frame's top-left corner for a top-level window.
-    widget_.move(ToPixels(left, screen_.TwipsPerPixelX()), ToPixels(top, screen_.TwipsPerPixelY()));
+    widget_.move(ToPixels(left, TwipsPerPixelX()), ToPixels(top, TwipsPerPixelY()));
 }
 
 void QtWindow::SetAlwaysOnTop(bool on) {
@@ -50,6 +58,26 @@ void QtWindow::SetAlwaysOnTop(bool on) {
         widget_.show();
         widget_.activateWindow(); // as before: the keys still come to it
     }
+}
+
+float QtWindow::ScreenWidthTwips() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? static_cast<float>(screen->geometry().width() * double(TwipsPerPixelX())) : 0.0f;
+}
+
+float QtWindow::ScreenHeightTwips() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? static_cast<float>(screen->geometry().height() * double(TwipsPerPixelY())) : 0.0f;
+}
+
+float QtWindow::TwipsPerPixelX() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return static_cast<float>(TwipsPerPixel(screen ? screen->logicalDotsPerInchX() : kFallbackDpi));
+}
+
+float QtWindow::TwipsPerPixelY() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return static_cast<float>(TwipsPerPixel(screen ? screen->logicalDotsPerInchY() : kFallbackDpi));
 }
 
 } // namespace mirelo::platform::qt

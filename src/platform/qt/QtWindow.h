@@ -7,9 +7,11 @@ namespace mirelo::platform::qt {
 
 // The geometry of the main window: the outer frame in twips, the inner area in
 // pixels. The user cannot resize it: every size the program sets is made fixed.
+// The screen is the primary one; 1440 twips make an inch, so a pixel is 1440 /
+// logical DPI twips (15 at 96 DPI), for x and y separately.
 class QtWindow final : public Window {
 public:
-    QtWindow(QWidget &widget, Screen &screen) : widget_(widget), screen_(screen) {}
+    explicit QtWindow(QWidget &widget) : widget_(widget) {}
 
     float OuterWidthTwips() override;
     float OuterHeightTwips() override;
@@ -19,10 +21,13 @@ public:
     float InnerHeightPixels() override;
     void MoveTwips(float left, float top) override;
     void SetAlwaysOnTop(bool on) override;
+    float ScreenWidthTwips() override;
+    float ScreenHeightTwips() override;
+    float TwipsPerPixelX() override;
+    float TwipsPerPixelY() override;
 
 private:
     QWidget &widget_;
-    Screen &screen_;
 };
 
 } // namespace mirelo::platform::qt
