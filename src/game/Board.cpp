@@ -13,6 +13,11 @@ constexpr platform::Rgb kClosedGreen{0, 128, 0};
 constexpr platform::Rgb kFrameBlack{0, 0, 0};
 } // namespace
 
+// The window surface holds the largest board whole, also before the window has
+// grown to it.
+static_assert(kLevels.back().Cols * kPanelSize <= platform::Surface::MinWidth &&
+              kLevels.back().Rows * kPanelSize <= platform::Surface::MinHeight);
+
 BoardGrid::BoardGrid(std::int16_t pairCount, std::int16_t cols, std::int16_t rows)
     : pairCount_(pairCount), cols_(cols), rows_(rows),
       cells_(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows)) {

@@ -15,7 +15,7 @@ QtAboutDialog::QtAboutDialog(QWidget *owner, const AboutContent &content, const 
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(ToQString(content.caption));
     setWindowIcon(icon);
-    setFixedSize(InnerWidth, InnerHeight);
+    setFixedSize(kInnerWidth, kInnerHeight);
 
     // Created in this order, so a later control lies above an earlier one.
     auto *ok = new QPushButton(QStringLiteral("&OK"), this);

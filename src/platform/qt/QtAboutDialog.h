@@ -13,8 +13,8 @@ class QtAboutDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int InnerWidth = 241;
-    static constexpr int InnerHeight = 87;
+    static constexpr int kInnerWidth = 241;
+    static constexpr int kInnerHeight = 87;
 
     QtAboutDialog(QWidget *owner, const AboutContent &content, const QIcon &icon);
 

@@ -10,7 +10,7 @@ namespace mirelo::platform::qt {
 namespace {
 
 // Keys whose codes do not follow from a range.
-constexpr std::array<std::pair<int, std::int16_t>, 25> NamedKeys{{
+constexpr std::array<std::pair<int, std::int16_t>, 25> kNamedKeys{{
     {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},     {Qt::Key_Backtab, 9},  {Qt::Key_Clear, 12},  {Qt::Key_Return, 13},
     {Qt::Key_Enter, 13},    {Qt::Key_Shift, 16},  {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},    {Qt::Key_Pause, 19},
     {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27}, {Qt::Key_Space, 32},   {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34},
@@ -25,7 +25,7 @@ std::optional<std::int16_t> WindowsKeyCode(int qtKey) {
     // Letters and digits share their codes with the upper-case ASCII characters.
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
         return static_cast<std::int16_t>(qtKey);
-    for (const auto &[key, code] : NamedKeys)
+    for (const auto &[key, code] : kNamedKeys)
         if (key == qtKey) return code;
     return std::nullopt;
 }
