@@ -36,9 +36,15 @@ start_game() {
   sleep 0.3
 }
 
-# Closes the game as a logout would; the game saves and ends.
+# Closes the game as a logout would; the game saves and ends (a message box, such
+# as a failed save, would keep it running).
 stop_game() {
   kill -TERM "$GAME_PID"
+  for _ in $(seq 1 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  ! kill -0 "$GAME_PID" 2>/dev/null || fail "the game did not end within 10 s of its close"
   wait "$GAME_PID" || fail "the game ended with status $?"
 }
 

@@ -86,6 +86,27 @@ installed_game_keeps_best_times_per_player)
   [ "$(cd "$GAME_DIR" && find . -newer "$stamp" ! -type d | sort | tr '\n' ' ')" = "./data/Mirelo/Mirelo.dat ./shot.png " ] ||
     fail "files written: $(cd "$GAME_DIR" && find . -newer "$stamp" ! -type d)"
   ;;
+installed_game_as_an_ordinary_user)
+  # Root ignores permission bits: the game runs as nobody, its installation owned by root.
+  [ "$(id -u)" = 0 ] || { echo "SKIP: needs root to run the game as another user"; exit 77; }
+  [ "$(stat -c %u "$GAME_PROGRAM")" = 0 ] || fail "the installation is not owned by root"
+  chmod 755 "$GAME_DIR"
+  home="$GAME_DIR/home" runtime="$GAME_DIR/runtime"
+  install -d -o 65534 -g 65534 -m 755 "$home"
+  install -d -o 65534 -g 65534 -m 700 "$runtime"
+  GAME_RUNNER=(setpriv --reuid=65534 --regid=65534 --clear-groups
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime")
+  SCORE_FILE="$home/.local/share/Mirelo/Mirelo.dat"
+  export MIRELO_LOCK_FILE="$runtime/instance.lock"
+  start_game
+  play_level_1_game
+  stop_game
+  [ "$(stat -c '%u %s' "$SCORE_FILE")" = "65534 121" ] || fail "no best time of nobody's in $SCORE_FILE"
+  [ "$(stat -c '%u %a' "$(dirname "$SCORE_FILE")")" = "65534 700" ] || fail "the data directory is not nobody's own"
+  start_game
+  stop_game
+  [ "$(stat -c %s "$SCORE_FILE")" = 121 ] || fail "the second run lost the best time"
+  ;;
 *)
   fail "unknown case $2"
   ;;
