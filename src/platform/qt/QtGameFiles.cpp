@@ -23,9 +23,9 @@ std::filesystem::path Existing(const QString &file) {
     return QFileInfo::exists(file) ? ToPath(file) : std::filesystem::path();
 }
 
-// An installed read-only file: beside the installation's program first, then in
-// the XDG data directories. When it is nowhere, its place in the installation, so
-// that a message names a sensible file.
+// An installed read-only file: in the data directory of the installation the
+// program belongs to, else in the XDG data directories. When it is nowhere, its
+// place in the installation, so that a message names a sensible file.
 std::filesystem::path InstalledDataFile(const QDir &installedData, const QString &name) {
     if (auto beside = Existing(installedData.filePath(name)); !beside.empty()) return beside;
     const QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation, kDataDirName + u'/' + name);
