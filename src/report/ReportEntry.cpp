@@ -8,19 +8,32 @@ namespace mirelo {
 
 namespace {
 constexpr std::string_view kIdWord = "mrlo";
+
+void CheckEntry(std::int16_t Index) {
+    if (Index < 0 || Index > kTotalEntry) throw std::out_of_range("no such time report entry");
+}
 } // namespace
 
+std::string ReportId(std::int16_t Index) {
+    CheckEntry(Index);
+    return Index < kTotalEntry ? std::string(kIdWord) + std::to_string(Index + 1) : std::string(kIdWord);
+}
+
+std::uint8_t ReportKey(std::int16_t Index) {
+    CheckEntry(Index);
+    return Index < kTotalEntry ? static_cast<std::uint8_t>(Index + LEVEL_KEY_BASE) : TOTAL_KEY;
+}
+
 std::optional<ReportEntry> ReportEntryOf(const clsScoreLoader &table, std::int16_t Index) {
-    if (Index < 0 || Index > kTotalEntry) throw std::out_of_range("no such time report entry");
+    CheckEntry(Index);
     if (Index < kTotalEntry) {
         const std::int32_t score = table.HighScore(Index);
         if (score == NO_TIME) return std::nullopt;
-        return ReportEntry{std::string(kIdWord) + std::to_string(Index + 1), score,
-                           static_cast<std::uint8_t>(Index + LEVEL_KEY_BASE)};
+        return ReportEntry{ReportId(Index), score, ReportKey(Index)};
     }
     for (std::int16_t level = 0; level < clsScoreLoader::LevelCount; ++level)
         if (table.HighScore(level) == NO_TIME) return std::nullopt;
-    return ReportEntry{std::string(kIdWord), TotalOfBestTimes(table), TOTAL_KEY};
+    return ReportEntry{ReportId(Index), TotalOfBestTimes(table), ReportKey(Index)};
 }
 
 } // namespace mirelo

@@ -19,6 +19,11 @@ struct ReportEntry {
     std::uint8_t Key;   // the level index plus LEVEL_KEY_BASE, or TOTAL_KEY for the total
 };
 
+// The identifier and the key of entry Index (0 to kTotalEntry), for the game that sends
+// a report and the ranking service that checks it.
+std::string ReportId(std::int16_t Index);
+std::uint8_t ReportKey(std::int16_t Index);
+
 // Entry Index (0 to kTotalEntry) of the table, or nothing when it has no time to
 // report: a level without a best time, or the total while any level lacks one.
 std::optional<ReportEntry> ReportEntryOf(const clsScoreLoader &table, std::int16_t Index);

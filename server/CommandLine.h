@@ -1,0 +1,33 @@
+#pragma once
+// mirelo-ranking's command line.
+#include "RankingService.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelo::ranking {
+
+struct CommandLine {
+    std::string host = "127.0.0.1";
+    int port = 8443; // 0: any free port, printed at start
+    std::filesystem::path database = "ranking.sqlite";
+    std::optional<std::filesystem::path> certificate;
+    std::optional<std::filesystem::path> privateKey;
+    int threads = 64;
+    ServiceLimits limits;
+    bool help = false;
+};
+
+class CommandLineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The arguments after the program's name; throws CommandLineError naming the fault.
+CommandLine ParseCommandLine(const std::vector<std::string> &arguments);
+
+extern const char *const kUsage;
+
+} // namespace mirelo::ranking

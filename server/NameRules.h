@@ -1,0 +1,18 @@
+#pragma once
+// The name a player registers with: what the best-time file itself could hold.
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace mirelo::ranking {
+
+enum class NameFault {
+    Empty,       // nothing left after trimming
+    TooLong,     // more than 127 UTF-16 code units
+    BadCharacter // a control character, or bytes that are not UTF-8
+};
+
+// The name trimmed of blanks at both ends (ASCII and ideographic), or its fault.
+std::variant<std::string, NameFault> CheckName(std::string_view utf8);
+
+} // namespace mirelo::ranking

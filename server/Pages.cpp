@@ -1,0 +1,123 @@
+#include "Pages.h"
+
+#include "Html.h"
+#include "Utf8.h"
+#include "game/MenuTree.h"
+#include "game/TimeText.h"
+#include "report/ReportEntry.h"
+
+#include <ctime>
+
+namespace mirelo::ranking {
+
+namespace {
+
+std::string Page(const std::string &title, const std::string &body) {
+    return "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+           EscapeHtml(title) + " - Mirelo</title>\n<link rel=\"stylesheet\" href=\"" + std::string(kStylePath) +
+           "\">\n</head>\n<body>\n<main>\n" + body + "</main>\n</body>\n</html>\n";
+}
+
+// The date of a registration in the service's local time.
+std::string DateText(std::int64_t unixSeconds) {
+    const auto time = static_cast<std::time_t>(unixSeconds);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", &local);
+    return text;
+}
+
+std::string RankingLinks(Board current) {
+    std::string links = "<nav>\n<ul>\n";
+    for (Board board = 0; board <= kTotalEntry; ++board) {
+        if (board == current) continue;
+        links +=
+            "<li><a href=\"" + EscapeHtml(RankingUrl(board)) + "\">" + EscapeHtml(CaptionOf(board)) + "</a></li>\n";
+    }
+    return links + "</ul>\n</nav>\n";
+}
+
+} // namespace
+
+std::string CaptionOf(Board board) { return Utf16ToUtf8(RankingCaption(board)); }
+std::string TimeTextOf(std::int32_t score) { return Utf16ToUtf8(FormatTime(score)); }
+
+std::string RankingUrl(Board board, std::optional<std::int64_t> marked) {
+    std::string url = std::string(kRankingPath) + "?mode=view&id=" + EscapeQueryValue(ReportId(board));
+    if (marked) url += "&new=" + std::to_string(*marked);
+    return url;
+}
+
+std::string ReportPage(const VerifiedReport &report, int rank, const std::string &formToken, const std::string &name,
+                       const std::string &fault) {
+    const std::string caption = CaptionOf(report.board);
+    std::string body = "<h1>" + EscapeHtml(caption) + "のタイム報告</h1>\n<dl class=\"report\">\n<dt>タイム</dt><dd>" +
+                       EscapeHtml(TimeTextOf(report.score)) + "</dd>\n<dt>順位</dt><dd>" + std::to_string(rank) +
+                       " 位</dd>\n</dl>\n";
+    if (!fault.empty()) body += "<p class=\"fault\" role=\"alert\">" + EscapeHtml(fault) + "</p>\n";
+    body += "<form method=\"post\" action=\"" + std::string(kRankingPath) +
+            "\">\n<input type=\"hidden\" name=\"mode\" value=\"regist\">\n"
+            "<input type=\"hidden\" name=\"token\" value=\"" +
+            EscapeHtml(formToken) +
+            "\">\n<label for=\"name\">あなたの名前を入力してください</label>\n"
+            "<input type=\"text\" id=\"name\" name=\"name\" maxlength=\"127\" required autofocus value=\"" +
+            EscapeHtml(name) + "\">\n<button type=\"submit\">登録</button>\n</form>\n";
+    body += "<p><a href=\"" + EscapeHtml(RankingUrl(report.board)) + "\">" + EscapeHtml(caption) +
+            "のランキングを見る</a></p>\n";
+    return Page(caption + "のタイム報告", body);
+}
+
+std::string RankingPage(Board board, const std::vector<RankedEntry> &entries,
+                        const std::optional<RankedEntry> &marked) {
+    const std::string caption = CaptionOf(board);
+    std::string body = "<h1>" + EscapeHtml(caption) + "のランキング</h1>\n";
+    if (marked) {
+        body += "<p class=\"registered\" role=\"status\">" + EscapeHtml(marked->name) + "さんの記録を " +
+                std::to_string(marked->rank) + " 位に登録しました。</p>\n";
+    }
+    if (entries.empty()) {
+        body += "<p>まだ登録がありません。</p>\n";
+    } else {
+        body += "<table>\n<thead><tr><th>順位</th><th>名前</th><th>タイム</th><th>日付</th></tr></thead>\n<tbody>\n";
+        for (const RankedEntry &entry : entries) {
+            const bool isMarked = marked && marked->id == entry.id;
+            body += std::string(isMarked ? "<tr class=\"new\">" : "<tr>") + "<td>" + std::to_string(entry.rank) +
+                    "</td><td>" + EscapeHtml(entry.name) + "</td><td>" + EscapeHtml(TimeTextOf(entry.score)) +
+                    "</td><td>" + EscapeHtml(DateText(entry.registeredAt)) + "</td></tr>\n";
+        }
+        body += "</tbody>\n</table>\n";
+    }
+    body += RankingLinks(board);
+    return Page(caption + "のランキング", body);
+}
+
+std::string MessagePage(const std::string &heading, const std::string &message, std::optional<Board> rankingLink) {
+    std::string body = "<h1>" + EscapeHtml(heading) + "</h1>\n<p>" + EscapeHtml(message) + "</p>\n";
+    if (rankingLink)
+        body += "<p><a href=\"" + EscapeHtml(RankingUrl(*rankingLink)) + "\">" + EscapeHtml(CaptionOf(*rankingLink)) +
+                "のランキングを見る</a></p>\n";
+    return Page(heading, body);
+}
+
+const std::string kStyleSheet = R"css(body { font-family: sans-serif; margin: 0; background: #f6f6f2; color: #222; }
+main { max-width: 46em; margin: 2em auto; padding: 0 1em; }
+h1 { font-size: 1.5em; border-bottom: 2px solid #3a6ea5; padding-bottom: .3em; }
+dl.report { display: grid; grid-template-columns: max-content auto; gap: .4em 1.2em; font-size: 1.2em; }
+dt { font-weight: bold; }
+dd { margin: 0; }
+form { display: flex; flex-wrap: wrap; gap: .6em; align-items: center; margin: 1.5em 0; }
+form label { flex-basis: 100%; }
+input[type=text] { flex: 1; min-width: 12em; font-size: 1.1em; padding: .3em; }
+button { font-size: 1.1em; padding: .3em 1.2em; }
+.fault { color: #a01818; font-weight: bold; }
+.registered { background: #fff7cc; padding: .5em; }
+table { border-collapse: collapse; width: 100%; background: #fff; }
+th, td { border: 1px solid #ccc; padding: .3em .6em; text-align: left; }
+td:first-child { text-align: right; }
+tr.new { background: #fff7cc; font-weight: bold; }
+nav ul { list-style: none; padding: 0; display: flex; flex-wrap: wrap; gap: 1em; }
+)css";
+
+} // namespace mirelo::ranking

@@ -1,0 +1,39 @@
+#pragma once
+// The service's pages, in Japanese and in the game's own wording where it has one.
+// Every value from outside goes through EscapeHtml.
+#include "RankingStore.h"
+#include "ReportCheck.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelo::ranking {
+
+inline constexpr std::string_view kRankingPath = "/kovadir/ranking.php";
+inline constexpr std::string_view kStylePath = "/kovadir/ranking.css";
+inline constexpr int kRankingLength = 100;
+
+// "超初級" ... "総合", as the game's time report menu shows them.
+std::string CaptionOf(Board board);
+// "0 時間 1 分 23 秒 123", as the game shows a time.
+std::string TimeTextOf(std::int32_t score);
+// The path of a board's ranking page, marking one entry when given.
+std::string RankingUrl(Board board, std::optional<std::int64_t> marked = std::nullopt);
+
+// A valid report: its caption, time, the rank it would take and the name form.
+// `name` and `fault` show again what was typed and what was wrong with it.
+std::string ReportPage(const VerifiedReport &report, int rank, const std::string &formToken,
+                       const std::string &name = {}, const std::string &fault = {});
+
+// The best entries of a board, the marked one (a new registration) highlighted, and
+// links to the other five rankings.
+std::string RankingPage(Board board, const std::vector<RankedEntry> &entries, const std::optional<RankedEntry> &marked);
+
+// A short page for a refusal or a fault: a heading, a sentence and a way on.
+std::string MessagePage(const std::string &heading, const std::string &message,
+                        std::optional<Board> rankingLink = std::nullopt);
+
+extern const std::string kStyleSheet;
+
+} // namespace mirelo::ranking

@@ -1,0 +1,197 @@
+#include "RankingService.h"
+
+#include "NameRules.h"
+#include "Pages.h"
+#include "report/ReportEntry.h"
+
+#include <iostream>
+
+namespace mirelo::ranking {
+
+namespace {
+
+// Pages load nothing but their own style sheet, post only to this service, are never
+// framed, and send no referrer: a report URL and a form token stay where they are.
+const httplib::Headers kSafetyHeaders = {
+    {"Content-Security-Policy", "default-src 'none'; style-src 'self'; form-action 'self'; frame-ancestors 'none'; "
+                                "base-uri 'none'"},
+    {"X-Content-Type-Options", "nosniff"},
+    {"Referrer-Policy", "no-referrer"},
+    {"X-Frame-Options", "DENY"},
+};
+
+void Answer(httplib::Response &response, int status, const std::string &html) {
+    response.status = status;
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(html, "text/html; charset=utf-8");
+}
+
+// The one value of a parameter that must be given once, or nothing.
+std::optional<std::string> OnlyValue(const httplib::Request &request, const char *name) {
+    if (request.get_param_value_count(name) != 1) return std::nullopt;
+    return request.get_param_value(name);
+}
+
+void NotVerified(httplib::Response &response) {
+    Answer(response, 400,
+           MessagePage("タイム報告", "報告を確認できませんでした。ゲームのタイム報告からもう一度お試しください。"));
+}
+
+std::int64_t UnixSeconds(Clock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+std::string NameFaultText(NameFault fault) {
+    switch (fault) {
+    case NameFault::Empty:
+        return "名前を入力してください。";
+    case NameFault::TooLong:
+        return "名前が長すぎます。127 文字までにしてください。";
+    case NameFault::BadCharacter:
+        return "名前に使えない文字が入っています。";
+    }
+    return {};
+}
+
+} // namespace
+
+RankingService::RankingService(RankingStore &store, const ServiceLimits &limits)
+    : store_(store), limits_(limits), limiter_(limits.registrationsPerAddress, limits.window) {}
+
+void RankingService::Mount(httplib::Server &server, bool https) {
+    httplib::Headers headers = kSafetyHeaders;
+    if (https) headers.emplace("Strict-Transport-Security", "max-age=31536000");
+    server.set_default_headers(headers);
+    server.set_payload_max_length(kMostBodyBytes);
+    server.set_read_timeout(5, 0);
+    server.set_write_timeout(5, 0);
+    server.set_keep_alive_timeout(5);
+    server.set_keep_alive_max_count(100);
+
+    const std::string path(kRankingPath);
+    server.Get(path, [this](const httplib::Request &request, httplib::Response &response) { Get(request, response); });
+    server.Post(path,
+                [this](const httplib::Request &request, httplib::Response &response) { Post(request, response); });
+    server.Get(std::string(kStylePath), [](const httplib::Request &, httplib::Response &response) {
+        response.set_header("Cache-Control", "max-age=86400");
+        response.set_content(kStyleSheet, "text/css; charset=utf-8");
+    });
+    server.Get("/", [](const httplib::Request &, httplib::Response &response) {
+        response.status = 303;
+        response.set_header("Location", RankingUrl(kTotalEntry));
+    });
+
+    // Pages of our own for every refusal that has none yet (unknown paths, requests
+    // over the limits); a fault shows a page that says only that it happened.
+    server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request &, httplib::Response &response) -> httplib::Server::HandlerResponse {
+            if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            const int status = response.status;
+            if (status == 404)
+                Answer(response, status, MessagePage("ページが見つかりません", "このページはありません。"));
+            else if (status == 413 || status == 414 || status == 431)
+                Answer(response, status, MessagePage("送信できません", "送られたデータが大きすぎます。"));
+            else if (status >= 500)
+                Answer(response, status,
+                       MessagePage("エラー", "サーバーでエラーが起きました。しばらくしてからもう一度お試しください。"));
+            else
+                Answer(response, status, MessagePage("エラー", "この要求には答えられません。"));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    server.set_exception_handler([](const httplib::Request &, httplib::Response &response, std::exception_ptr fault) {
+        try {
+            if (fault) std::rethrow_exception(fault);
+        } catch (const std::exception &error) {
+            std::cerr << "mirelo-ranking: " << error.what() << '\n';
+        } catch (...) {
+            std::cerr << "mirelo-ranking: unknown fault\n";
+        }
+        Answer(response, 500,
+               MessagePage("エラー", "サーバーでエラーが起きました。しばらくしてからもう一度お試しください。"));
+    });
+}
+
+void RankingService::Get(const httplib::Request &request, httplib::Response &response) {
+    const std::optional<std::string> mode = OnlyValue(request, "mode");
+    if (mode == "regist") return Report(request, response);
+    if (mode == "view") return View(request, response);
+    Answer(response, 400, MessagePage("エラー", "この要求には答えられません。"));
+}
+
+void RankingService::Report(const httplib::Request &request, httplib::Response &response) {
+    const auto id = OnlyValue(request, "id");
+    const auto score = OnlyValue(request, "score");
+    const auto pass = OnlyValue(request, "pass");
+    const std::optional<VerifiedReport> report = id && score && pass ? VerifyReport(*id, *score, *pass) : std::nullopt;
+    if (!report) return NotVerified(response);
+
+    const FormClaim claim{report->board, report->score, UnixSeconds(Clock::now() + kFormLifetime), NewNonce()};
+    Answer(
+        response, 200,
+        ReportPage(*report, store_.RankOf(report->board, report->score), IssueFormToken(store_.FormSecret(), claim)));
+}
+
+void RankingService::View(const httplib::Request &request, httplib::Response &response) {
+    const auto id = OnlyValue(request, "id");
+    const std::optional<Board> board = id ? BoardOfId(*id) : std::nullopt;
+    if (!board) {
+        Answer(response, 404, MessagePage("ランキングが見つかりません", "このランキングはありません。"));
+        return;
+    }
+    std::optional<RankedEntry> marked;
+    if (const auto marker = OnlyValue(request, "new"); marker && !marker->empty() && marker->size() <= 18 &&
+                                                       marker->find_first_not_of("0123456789") == std::string::npos)
+        marked = store_.Entry(*board, std::stoll(*marker));
+    Answer(response, 200, RankingPage(*board, store_.Top(*board, kRankingLength), marked));
+}
+
+void RankingService::Post(const httplib::Request &request, httplib::Response &response) {
+    if (!limiter_.Allow(ClientAddress(request), RateLimiter::Clock::now())) {
+        Answer(response, 429,
+               MessagePage("登録できません", "登録が多すぎます。しばらくしてからもう一度お試しください。"));
+        return;
+    }
+    const auto mode = OnlyValue(request, "mode");
+    const auto token = OnlyValue(request, "token");
+    const auto name = OnlyValue(request, "name");
+    const std::optional<FormClaim> claim =
+        mode == "regist" && token && name ? CheckFormToken(store_.FormSecret(), *token, Clock::now()) : std::nullopt;
+    if (!claim || claim->board < 0 || claim->board > kTotalEntry) {
+        Answer(response, 400,
+               MessagePage(
+                   "登録できません",
+                   "登録の期限が切れたか、フォームが正しくありません。ゲームからもう一度タイム報告をしてください。"));
+        return;
+    }
+    const VerifiedReport report{claim->board, claim->score};
+    const auto checked = CheckName(*name);
+    if (const NameFault *fault = std::get_if<NameFault>(&checked)) {
+        // The same form again, with what was typed (when it is text) and what to mend.
+        const std::string typed = *fault == NameFault::BadCharacter ? std::string() : *name;
+        Answer(response, 400,
+               ReportPage(report, store_.RankOf(report.board, report.score), *token, typed, NameFaultText(*fault)));
+        return;
+    }
+    const Registration registration =
+        store_.Register(*claim, std::get<std::string>(checked), UnixSeconds(Clock::now()));
+    if (registration.AlreadyUsed()) {
+        Answer(response, 409, MessagePage("登録済み", "この記録はもう登録されています。", report.board));
+        return;
+    }
+    response.status = 303;
+    response.set_header("Location", RankingUrl(report.board, registration.id));
+}
+
+std::string RankingService::ClientAddress(const httplib::Request &request) const {
+    if (limits_.behindProxy && request.has_header("X-Forwarded-For")) {
+        // The proxy appends the address it saw last; anything before it the client wrote.
+        const std::string forwarded = request.get_header_value("X-Forwarded-For");
+        const auto comma = forwarded.rfind(',');
+        std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+        const auto first = last.find_first_not_of(' ');
+        return first == std::string::npos ? request.remote_addr : last.substr(first);
+    }
+    return request.remote_addr;
+}
+
+} // namespace mirelo::ranking

@@ -1,0 +1,42 @@
+#include "ReportCheck.h"
+
+#include "report/ReportEntry.h"
+#include "report/kovEncoder.h"
+#include "store/BestTimeLayout.h"
+#include "store/clsScoreLoader.h"
+
+#include <algorithm>
+
+namespace mirelo::ranking {
+
+std::optional<Board> BoardOfId(std::string_view id) {
+    for (Board board = 0; board <= kTotalEntry; ++board)
+        if (id == ReportId(board)) return board;
+    return std::nullopt;
+}
+
+std::int32_t MostScoreOf(Board board) {
+    return board == kTotalEntry ? besttime::TimeMask * clsScoreLoader::LevelCount : besttime::TimeMask;
+}
+
+std::optional<std::int32_t> ParseScore(Board board, std::string_view text) {
+    if (text.empty() || text.size() > 10 || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text)
+        value = value * 10 + (c - '0');
+    if (value > MostScoreOf(board)) return std::nullopt;
+    if (board != kTotalEntry && value == NO_TIME) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::optional<VerifiedReport> VerifyReport(std::string_view id, std::string_view score, std::string_view pass) {
+    const std::optional<Board> board = BoardOfId(id);
+    if (!board) return std::nullopt;
+    const std::optional<std::int32_t> value = ParseScore(*board, score);
+    if (!value) return std::nullopt;
+    if (pass != kovEncoder::EncodePass(*value, ReportKey(*board))) return std::nullopt;
+    return VerifiedReport{*board, *value};
+}
+
+} // namespace mirelo::ranking

@@ -1,0 +1,33 @@
+#pragma once
+// Which reports the service takes: those the game can build, and nothing else.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mirelo::ranking {
+
+// One of the six rankings: entries 0 to 4 are the levels, 5 the total of all five.
+using Board = std::int16_t;
+
+// "mrlo1" ... "mrlo5", "mrlo" to its board, or nothing.
+std::optional<Board> BoardOfId(std::string_view id);
+
+// The most a report of the board can carry: a level's best time as the best-time file
+// holds it (27 bits), or the sum of five of them.
+std::int32_t MostScoreOf(Board board);
+
+// A score as the game writes it: plain decimal digits, no sign, no leading zero, no
+// more than the board can carry. NO_TIME of a level is no time at all.
+std::optional<std::int32_t> ParseScore(Board board, std::string_view text);
+
+struct VerifiedReport {
+    Board board;
+    std::int32_t score;
+};
+
+// The report of a regist request, when its check token is exactly the one the game
+// computes for that board's key and that score.
+std::optional<VerifiedReport> VerifyReport(std::string_view id, std::string_view score, std::string_view pass);
+
+} // namespace mirelo::ranking
