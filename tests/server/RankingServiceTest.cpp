@@ -1,0 +1,167 @@
+// The service over HTTP on a loopback port: pages, headers, registration, refusals.
+#include "RankingService.h"
+#include "Pages.h"
+
+#include "report/ReportConstants.h"
+#include "report/kovEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+#include <unistd.h>
+
+namespace mirelo::ranking {
+namespace {
+
+class RankingServiceTest : public ::testing::Test {
+protected:
+    RankingServiceTest() {
+        std::filesystem::create_directories(directory);
+        store = std::make_unique<RankingStore>(directory / "ranking.sqlite");
+        service = std::make_unique<RankingService>(*store, ServiceLimits{5, std::chrono::seconds(3600), false});
+        service->Mount(server, false);
+        port = server.bind_to_any_port("127.0.0.1");
+        serving = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~RankingServiceTest() override {
+        server.stop();
+        serving.join();
+        std::filesystem::remove_all(directory);
+    }
+
+    httplib::Client Client() { return httplib::Client("127.0.0.1", port); }
+
+    static std::string ReportPath(const std::string &id, std::int32_t score, std::uint8_t key) {
+        return std::string(kRankingPath) + "?mode=regist&id=" + id + "&score=" + std::to_string(score) +
+               "&pass=" + kovEncoder::EncodePass(score, key);
+    }
+    static std::string TokenOf(const std::string &page) {
+        std::smatch match;
+        return std::regex_search(page, match, std::regex("name=\"token\" value=\"([^\"]+)\"")) ? match[1].str() : "";
+    }
+    httplib::Result Register(const std::string &token, const std::string &name) {
+        return Client().Post(std::string(kRankingPath),
+                             httplib::Params{{"mode", "regist"}, {"token", token}, {"name", name}});
+    }
+
+    std::filesystem::path directory =
+        std::filesystem::path(::testing::TempDir()) / ("mirelo-service-" + std::to_string(::getpid()));
+    std::unique_ptr<RankingStore> store;
+    std::unique_ptr<RankingService> service;
+    httplib::Server server;
+    int port = 0;
+    std::thread serving;
+};
+
+TEST_F(RankingServiceTest, AReportRegistersOnceAndShowsMarkedOnItsRanking) {
+    const auto page = Client().Get(ReportPath("mrlo1", 83123, LEVEL_KEY_BASE));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("超初級のタイム報告"), std::string::npos);
+    EXPECT_NE(page->body.find("0 時間 1 分 23 秒 123"), std::string::npos);
+    EXPECT_NE(page->body.find("1 位"), std::string::npos);
+    const std::string token = TokenOf(page->body);
+    ASSERT_FALSE(token.empty());
+
+    const auto registered = Register(token, "  <script>alert(1)</script>  ");
+    ASSERT_TRUE(registered);
+    EXPECT_EQ(registered->status, 303);
+    const std::string location = registered->get_header_value("Location");
+    EXPECT_TRUE(location.starts_with(std::string(kRankingPath) + "?mode=view&id=mrlo1&new=")) << location;
+
+    const auto ranking = Client().Get(location);
+    ASSERT_TRUE(ranking);
+    EXPECT_EQ(ranking->status, 200);
+    EXPECT_NE(ranking->body.find("<tr class=\"new\"><td>1</td><td>&lt;script&gt;alert(1)&lt;/script&gt;</td>"),
+              std::string::npos);
+    EXPECT_EQ(ranking->body.find("<script>"), std::string::npos);
+
+    // The same form again registers nothing.
+    const auto again = Register(token, "二度目");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 409);
+    EXPECT_EQ(store->Top(0, 100).size(), 1u);
+
+    // The next report of the same time would come second.
+    const auto next = Client().Get(ReportPath("mrlo1", 83123, LEVEL_KEY_BASE));
+    EXPECT_NE(next->body.find("2 位"), std::string::npos);
+}
+
+TEST_F(RankingServiceTest, UnverifiableReportsAnd400WithNothingStored) {
+    const std::string good = ReportPath("mrlo1", 83123, LEVEL_KEY_BASE);
+    for (const std::string &path : {
+             std::string(kRankingPath) + "?mode=regist&id=mrlo1&score=83123&pass=" +
+                 kovEncoder::EncodePass(83123, LEVEL_KEY_BASE + 1), // another entry's key
+             ReportPath("mrlo6", 83123, LEVEL_KEY_BASE + 5),
+             std::string(kRankingPath) +
+                 "?mode=regist&id=mrlo1&score=083123&pass=" + kovEncoder::EncodePass(83123, LEVEL_KEY_BASE),
+             good + "&pass=x", // two passes
+             std::string(kRankingPath) + "?mode=regist&id=mrlo1&score=83123",
+             std::string(kRankingPath) + "?mode=other",
+         }) {
+        const auto answer = Client().Get(path);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << path;
+        EXPECT_EQ(TokenOf(answer->body), "") << path;
+    }
+    const auto tampered = Client().Get(ReportPath("mrlo1", 83123, LEVEL_KEY_BASE) + "x");
+    EXPECT_EQ(tampered->status, 400);
+    EXPECT_NE(tampered->body.find("報告を確認できませんでした"), std::string::npos);
+
+    // A forged or altered form token registers nothing either.
+    const std::string token = TokenOf(Client().Get(good)->body);
+    std::string altered = token;
+    altered[10] = altered[10] == 'A' ? 'B' : 'A';
+    for (const std::string &forged : {altered, std::string("x"), std::string()})
+        EXPECT_EQ(Register(forged, "名前")->status, 400);
+    for (Board board = 0; board <= 5; ++board)
+        EXPECT_TRUE(store->Top(board, 100).empty());
+}
+
+TEST_F(RankingServiceTest, ANameThatBreaksTheRulesShowsTheFormAgain) {
+    const std::string token = TokenOf(Client().Get(ReportPath("mrlo", 150000, TOTAL_KEY))->body);
+    struct Case {
+        std::string name;
+        const char *message;
+    };
+    for (const Case &c : {Case{"   ", "名前を入力してください。"}, Case{std::string(128, 'a'), "名前が長すぎます"},
+                          Case{"a\nb", "名前に使えない文字が入っています。"}}) {
+        const auto answer = Register(token, c.name);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400);
+        EXPECT_NE(answer->body.find(c.message), std::string::npos);
+        EXPECT_EQ(TokenOf(answer->body), token); // the same form, still good
+    }
+    EXPECT_EQ(Register(token, "総合の人")->status, 303);
+}
+
+TEST_F(RankingServiceTest, SafetyHeadersOnEveryPageAndLimits) {
+    for (const std::string &path : {ReportPath("mrlo1", 1000, LEVEL_KEY_BASE), std::string("/nothing"), RankingUrl(4),
+                                    std::string(kRankingPath) + "?mode=view&id=x"}) {
+        const auto answer = Client().Get(path);
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(answer->get_header_value("Content-Security-Policy").starts_with("default-src 'none'")) << path;
+        EXPECT_EQ(answer->get_header_value("X-Content-Type-Options"), "nosniff");
+        EXPECT_EQ(answer->get_header_value("Referrer-Policy"), "no-referrer");
+        EXPECT_EQ(answer->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    }
+    EXPECT_EQ(Client().Get(std::string(kRankingPath) + "?mode=view&id=x")->status, 404);
+
+    // A body over the limit is refused before it is read.
+    const auto big = Client().Post(std::string(kRankingPath), std::string(kMostBodyBytes + 1, 'a'),
+                                   "application/x-www-form-urlencoded");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->status, 413);
+
+    // This fixture allows five registration posts per address; the sixth is refused.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Register("x", "名前")->status, 400);
+    const auto refused = Register("x", "名前");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 429);
+    EXPECT_NE(refused->body.find("登録が多すぎます"), std::string::npos);
+}
+
+} // namespace
+} // namespace mirelo::ranking
