@@ -1,0 +1,138 @@
+#!/usr/bin/python3
+"""The browser half of browser_test.sh: the service with a certificate made here,
+headless Chromium mapping the built-in host to it, and a player at the pages.
+usage: browser_test.py REPORT_URL MIRELO_RANKING WORK_DIRECTORY
+Screenshots of the two pages go to $MIRELO_SHOTS_DIR when it is set."""
+import base64
+import os
+import ssl
+import subprocess
+import sys
+import urllib.error
+import urllib.parse
+import urllib.request
+
+from selenium import webdriver
+from selenium.common.exceptions import NoAlertPresentException
+from selenium.webdriver.chrome.service import Service as DriverService
+from selenium.webdriver.common.by import By
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ranking_lib  # noqa: E402
+
+url, binary, workdir = sys.argv[1], sys.argv[2], sys.argv[3]
+parts = urllib.parse.urlsplit(url)
+assert parts.scheme == "https", url
+host, port = parts.hostname, parts.port or 443
+query = urllib.parse.parse_qs(parts.query)
+assert parts.path == "/kovadir/ranking.php" and query["mode"] == ["regist"] and query["id"] == ["mrlo1"], url
+assert query["score"] == ["83123"], url
+
+# A certificate for the built-in host, trusted by this browser run alone (by the hash
+# of its public key).
+cert, key = os.path.join(workdir, "cert.pem"), os.path.join(workdir, "key.pem")
+subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=" + host,
+                "-addext", "subjectAltName=DNS:" + host, "-keyout", key, "-out", cert],
+               check=True, capture_output=True)
+public_key = subprocess.run(["openssl", "x509", "-in", cert, "-noout", "-pubkey"], check=True,
+                            capture_output=True).stdout
+der = subprocess.run(["openssl", "pkey", "-pubin", "-outform", "der"], input=public_key, check=True,
+                     capture_output=True).stdout
+spki = base64.b64encode(subprocess.run(["openssl", "dgst", "-sha256", "-binary"], input=der, check=True,
+                                       capture_output=True).stdout).decode()
+
+service = ranking_lib.Service(binary, os.path.join(workdir, "ranking.sqlite"), "--cert", cert, "--key", key)
+assert service.scheme == "https", service.first_line
+shots = os.environ.get("MIRELO_SHOTS_DIR")
+
+
+def fail(message):
+    sys.exit("FAIL: " + message)
+
+
+def status_of(path):
+    """The HTTP status of a GET, straight to the service (the browser does not tell)."""
+    context = ssl.create_default_context()
+    context.check_hostname = False
+    context.verify_mode = ssl.CERT_NONE
+    try:
+        return urllib.request.urlopen(f"https://127.0.0.1:{service.port}{path}", context=context).status
+    except urllib.error.HTTPError as error:
+        return error.code
+
+
+options = webdriver.ChromeOptions()
+options.binary_location = "/usr/bin/chromium"
+for argument in ["--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=900,700",
+                 f"--user-data-dir={workdir}/chromium-profile", "--lang=ja",
+                 f"--host-resolver-rules=MAP {host}:{port} 127.0.0.1:{service.port}",
+                 f"--ignore-certificate-errors-spki-list={spki}"]:
+    options.add_argument(argument)
+driver = webdriver.Chrome(service=DriverService("/usr/bin/chromedriver"), options=options)
+driver.set_page_load_timeout(30)
+try:
+    # The report page of exactly the URL the game handed over.
+    driver.get(url)
+    heading = driver.find_element(By.TAG_NAME, "h1").text
+    if heading != "超初級のタイム報告":
+        fail(f"the report page says {heading!r}: {driver.page_source[:500]}")
+    report_text = driver.find_element(By.CSS_SELECTOR, "dl.report").text
+    if "0 時間 1 分 23 秒 123" not in report_text or "1 位" not in report_text:
+        fail(f"the report page shows {report_text!r}")
+    if shots:
+        driver.save_screenshot(os.path.join(shots, "ranking-report-page.png"))
+    used_token = driver.find_element(By.NAME, "token").get_attribute("value")
+
+    # A Japanese name, typed and sent.
+    driver.find_element(By.ID, "name").send_keys("山田 太郎")
+    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    if "mode=view" not in driver.current_url or "new=" not in driver.current_url:
+        fail(f"no ranking page after registering: {driver.current_url}")
+    marked = driver.find_element(By.CSS_SELECTOR, "tr.new").text
+    if "山田 太郎" not in marked or "0 時間 1 分 23 秒 123" not in marked:
+        fail(f"the new entry shows as {marked!r}")
+    if shots:
+        driver.save_screenshot(os.path.join(shots, "ranking-view-page.png"))
+
+    # The same form posted a second time registers nothing.
+    driver.get(url)
+    driver.execute_script("document.getElementsByName('token')[0].value = arguments[0]", used_token)
+    driver.find_element(By.ID, "name").send_keys("二度目")
+    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    if "この記録はもう登録されています。" not in driver.page_source:
+        fail("a second post of the same form was not refused")
+
+    # A name that looks like a script shows as text and runs nothing.
+    driver.get(url)
+    driver.find_element(By.ID, "name").send_keys("<script>alert(1)</script>")
+    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    try:
+        driver.switch_to.alert
+        fail("the name ran as a script")
+    except NoAlertPresentException:
+        pass
+    marked = driver.find_element(By.CSS_SELECTOR, "tr.new").text
+    if "<script>alert(1)</script>" not in marked:
+        fail(f"the name does not show as text: {marked!r}")
+    names = [cell.text for cell in driver.find_elements(By.CSS_SELECTOR, "tbody td:nth-child(2)")]
+    if names != ["山田 太郎", "<script>alert(1)</script>"]:
+        fail(f"the ranking holds {names}")
+
+    # A tampered check token: the page that says the report could not be verified.
+    tampered = url[:-1] + ("A" if url[-1] != "A" else "B")
+    driver.get(tampered)
+    if "報告を確認できませんでした" not in driver.find_element(By.TAG_NAME, "body").text:
+        fail("a tampered report was not refused")
+    if status_of(ranking_lib.path_of(tampered)) != 400 or status_of(ranking_lib.path_of(url)) != 200:
+        fail("the statuses of a tampered and a good report are not 400 and 200")
+    # A tampered form token registers nothing either.
+    driver.get(url)
+    driver.execute_script("var t = document.getElementsByName('token')[0]; t.value = t.value.replace(/.$/, '_')")
+    driver.find_element(By.ID, "name").send_keys("改ざん")
+    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    if "登録できません" not in driver.find_element(By.TAG_NAME, "h1").text:
+        fail("a tampered form token was not refused")
+    print("report page, registration, ranking, second post, script name and tampering all as expected")
+finally:
+    driver.quit()
+    service.stop()

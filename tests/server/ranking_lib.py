@@ -1,0 +1,66 @@
+"""Helpers of the service's scripted tests: start mirelo-ranking on a free loopback
+port, talk HTTP to it, read its pages."""
+import http.client
+import os
+import re
+import signal
+import subprocess
+import urllib.parse
+
+
+class Service:
+    """mirelo-ranking on 127.0.0.1, on a port it picks itself."""
+
+    def __init__(self, binary, db, *extra):
+        self.process = subprocess.Popen(
+            [binary, "--listen", "127.0.0.1:0", "--db", db, *extra],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        match = re.search(r"listening on (https?)://127\.0\.0\.1:(\d+)", line)
+        if not match:
+            self.process.kill()
+            raise RuntimeError("the service did not start: " + line + self.process.stderr.read())
+        self.scheme, self.port = match.group(1), int(match.group(2))
+        self.first_line = line
+
+    def kill(self):
+        self.process.kill()
+        self.process.wait()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            self.process.wait(timeout=10)
+
+
+def connection(port):
+    return http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+
+
+def path_of(url):
+    """The path and query of a report URL the game built."""
+    parts = urllib.parse.urlsplit(url)
+    return parts.path + "?" + parts.query
+
+
+def form_token(page):
+    match = re.search(r'name="token" value="([^"]+)"', page)
+    return match.group(1) if match else None
+
+
+def register(conn, report_path, name):
+    """Opens the report page and posts the name: (status, Location)."""
+    conn.request("GET", report_path)
+    answer = conn.getresponse()
+    page = answer.read().decode()
+    if answer.status != 200:
+        return answer.status, None
+    body = urllib.parse.urlencode({"mode": "regist", "token": form_token(page), "name": name})
+    conn.request("POST", "/kovadir/ranking.php", body, {"Content-Type": "application/x-www-form-urlencoded"})
+    answer = conn.getresponse()
+    answer.read()
+    return answer.status, answer.getheader("Location")
+
+
+def report_url(tool, entry, score):
+    return subprocess.run([tool, str(entry), str(score)], check=True, capture_output=True, text=True).stdout.strip()
