@@ -16,6 +16,8 @@ from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.chrome.service import Service as DriverService
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ranking_lib  # noqa: E402
@@ -61,6 +63,13 @@ def status_of(path):
         return error.code
 
 
+def submit():
+    """Sends the form and waits until the next page has replaced this one."""
+    page = driver.find_element(By.TAG_NAME, "html")
+    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    WebDriverWait(driver, 20).until(expected_conditions.staleness_of(page))
+
+
 options = webdriver.ChromeOptions()
 options.binary_location = "/usr/bin/chromium"
 for argument in ["--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=900,700",
@@ -85,7 +94,7 @@ try:
 
     # A Japanese name, typed and sent.
     driver.find_element(By.ID, "name").send_keys("山田 太郎")
-    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    submit()
     if "mode=view" not in driver.current_url or "new=" not in driver.current_url:
         fail(f"no ranking page after registering: {driver.current_url}")
     marked = driver.find_element(By.CSS_SELECTOR, "tr.new").text
@@ -98,14 +107,14 @@ try:
     driver.get(url)
     driver.execute_script("document.getElementsByName('token')[0].value = arguments[0]", used_token)
     driver.find_element(By.ID, "name").send_keys("二度目")
-    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    submit()
     if "この記録はもう登録されています。" not in driver.page_source:
         fail("a second post of the same form was not refused")
 
     # A name that looks like a script shows as text and runs nothing.
     driver.get(url)
     driver.find_element(By.ID, "name").send_keys("<script>alert(1)</script>")
-    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    submit()
     try:
         driver.switch_to.alert
         fail("the name ran as a script")
@@ -129,7 +138,7 @@ try:
     driver.get(url)
     driver.execute_script("var t = document.getElementsByName('token')[0]; t.value = t.value.replace(/.$/, '_')")
     driver.find_element(By.ID, "name").send_keys("改ざん")
-    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    submit()
     if "登録できません" not in driver.find_element(By.TAG_NAME, "h1").text:
         fail("a tampered form token was not refused")
     print("report page, registration, ranking, second post, script name and tampering all as expected")
