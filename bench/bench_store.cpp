@@ -1,6 +1,12 @@
 // LoadFile and SaveFile of a full best-time table (five names of 127 code
-// units, a 1347-byte file), each beside a plain read or write of the same
-// bytes as the limit; and the scrambling mask computed by the sine or looked up.
+// units, a 1347-byte file), each beside the same work done with plain calls
+// as the limit; and the scrambling of a whole file, bit by bit from the sine
+// or a byte at a time from the table.
+//
+// The flush to the disk makes the save's figures vary with whatever else the
+// disk does: compare them over interleaved repetitions, e.g.
+//   bench_store --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
+//               --benchmark_report_aggregates_only=true
 #include "store/ScrambleMask.h"
 #include "store/clsScoreLoader.h"
 
@@ -82,40 +88,49 @@ void BM_SaveFile(benchmark::State &state) {
     for (auto _ : state)
         table.SaveFile();
 }
-BENCHMARK(BM_SaveFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-std::vector<char> FileImage() {
-    std::vector<char> bytes(77 + 5 * 254, 'x');
-    return bytes;
-}
-
-// Open, write the 1347 bytes in place, close, optionally flushed to the disk:
-// what saving cannot beat without and with the guarantee of a whole file.
-void BM_PlainWrite(benchmark::State &state) {
-    const std::vector<char> bytes = FileImage();
+// The same durable replace of the same 1347 bytes done with plain calls: what
+// saving cannot beat while keeping a whole file through a crash.
+void BM_PlainDurableReplace(benchmark::State &state) {
+    const std::vector<char> bytes(77 + 5 * 254, 'x');
     const std::string file = Fixture().Other().string();
-    const bool flush = state.range(0) != 0;
+    const std::string temporary = file + ".tmp";
+    const std::string directory = Fixture().Other().parent_path().string();
     for (auto _ : state) {
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
-        if (flush) ::fsync(fd);
+        ::fsync(fd);
         ::close(fd);
+        ::rename(temporary.c_str(), file.c_str());
+        const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(dir);
+        ::close(dir);
     }
 }
-BENCHMARK(BM_PlainWrite)->ArgName("fsync")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainDurableReplace)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The mask of every scrambled bit of a full file, by each rule.
-template <bool (*MaskBit)(std::int32_t)>
-void BM_MaskOfAFullFile(benchmark::State &state) {
+// Scrambling every bit of a full file, one bit at a time from the rule, or a
+// byte at a time from the table.
+void BM_ScrambleFullFileBitByBit(benchmark::State &state) {
+    std::vector<std::uint8_t> image(77 + 5 * 254, 0x5A);
     for (auto _ : state) {
-        int set = 0;
-        for (std::int32_t p = 32; p < 8 * (77 + 5 * 254); ++p)
-            set += MaskBit(p) ? 1 : 0;
-        benchmark::DoNotOptimize(set);
+        for (std::int32_t p = 32; p < static_cast<std::int32_t>(8 * image.size()); ++p)
+            if (mirelo::SineMaskBit(p))
+                image[static_cast<std::size_t>(p / 8)] ^= static_cast<std::uint8_t>(1u << (p % 8));
+        benchmark::DoNotOptimize(image.data());
     }
 }
-BENCHMARK(BM_MaskOfAFullFile<mirelo::SineMaskBit>)->Name("BM_MaskOfAFullFile/sine");
-BENCHMARK(BM_MaskOfAFullFile<mirelo::TableMaskBit>)->Name("BM_MaskOfAFullFile/table");
+BENCHMARK(BM_ScrambleFullFileBitByBit);
+
+void BM_ScrambleFullFileFromTable(benchmark::State &state) {
+    std::vector<std::uint8_t> image(77 + 5 * 254, 0x5A);
+    for (auto _ : state) {
+        mirelo::ScrambleImage(image);
+        benchmark::DoNotOptimize(image.data());
+    }
+}
+BENCHMARK(BM_ScrambleFullFileFromTable);
 
 } // namespace
 

@@ -2,20 +2,35 @@
 
 #include "store/FileDescriptor.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <system_error>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace mirelo {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A temporary file nobody holds a lock on is left alone for this long while the
+// process named in it runs: the moment between creating it and locking it.
+constexpr std::time_t kLeftoverGraceSeconds = 60;
 
 // The file a path finally names, following symbolic links (a dangling link
 // names the file it points to, which the save then creates).
@@ -63,16 +78,63 @@ OldFile OpenOldFile(const fs::path &target) {
     return old;
 }
 
-// A temporary file beside the target; removed again unless it was renamed.
+// Temporary files are named ".<file>.tmp-<pid>-<n>": the writer's process and a counter.
+std::string TemporaryStem(const fs::path &target) { return "." + target.filename().string() + ".tmp-"; }
+
+// The process named in a temporary file's name, or 0 when the name is not one
+// of ours.
+pid_t WriterOf(std::string_view name, std::string_view stem) {
+    if (!name.starts_with(stem)) return 0;
+    name.remove_prefix(stem.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size()) return 0;
+    if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dash) + 1, name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+    return error == std::errc() && end == name.data() + dash && pid > 0 ? pid : 0;
+}
+
+// A writer holds an exclusive lock on its temporary file from just after
+// creating it until it is renamed or removed. A leftover nobody holds a lock on
+// is removed when the process named in it has ended, or when it is older than
+// the moment a writer needs to take its lock (the number may have been given
+// to another process since). Failures are not reported: the save goes on.
+void RemoveLeftovers(int directoryFd, std::string_view stem) {
+    DIR *listing = ::fdopendir(::dup(directoryFd));
+    if (listing == nullptr) return;
+    while (const dirent *entry = ::readdir(listing)) {
+        const pid_t writer = WriterOf(entry->d_name, stem);
+        if (writer == 0) continue;
+        const FileDescriptor leftover(
+            ::openat(directoryFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (!leftover.IsOpen() || ::fstat(leftover.Get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::flock(leftover.Get(), LOCK_EX | LOCK_NB) != 0) continue; // its writer is at work
+        const bool writerGone = ::kill(writer, 0) != 0 && errno == ESRCH;
+        if (writerGone || std::time(nullptr) - info.st_mtime > kLeftoverGraceSeconds)
+            ::unlinkat(directoryFd, entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
+// A temporary file beside the target, locked while it is written; removed again
+// unless it was renamed.
 class TemporaryFile {
 public:
+    // Throws std::system_error with the reason when no temporary file can be made.
     TemporaryFile(const fs::path &target, mode_t mode) {
         static std::atomic<unsigned> counter{0};
-        const std::string stem = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-";
+        const std::string stem = TemporaryStem(target) + std::to_string(::getpid()) + "-";
         for (int attempt = 0; attempt < 100; ++attempt) {
             path_ = target.parent_path() / (stem + std::to_string(counter++));
             fd_ = FileDescriptor(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-            if (fd_.IsOpen()) return;
+            if (fd_.IsOpen()) {
+                // Tells a later save that this file is not a leftover.
+                ::flock(fd_.Get(), LOCK_EX | LOCK_NB);
+                return;
+            }
             if (errno != EEXIST) ThrowErrno(errno, "cannot create a temporary file beside the file");
         }
         ThrowErrno(EEXIST, "cannot create a temporary file beside the file");
@@ -80,31 +142,20 @@ public:
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
     ~TemporaryFile() {
-        fd_.Close();
         if (!renamed_) ::unlink(path_.c_str());
     }
 
     int Fd() const { return fd_.Get(); }
 
-    void Write(const std::uint8_t *data, std::size_t size) {
-        while (size > 0) {
-            const ssize_t put = ::write(fd_.Get(), data, size);
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                ThrowErrno(errno, "cannot write the temporary file");
-            }
-            data += put;
-            size -= static_cast<std::size_t>(put);
-        }
-    }
-
     // Flushes to the disk, closes and renames over the target.
     void Commit(const fs::path &target) {
         if (::fsync(fd_.Get()) != 0) ThrowErrno(errno, "cannot flush the temporary file to the disk");
-        if (const int error = fd_.Close(); error != 0) ThrowErrno(error, "cannot close the temporary file");
+        // Renamed while still open, so that the lock holds until the file has its final name.
         if (::rename(path_.c_str(), target.c_str()) != 0)
             ThrowErrno(errno, "cannot rename the temporary file over the file");
         renamed_ = true;
+        // The contents are already on the disk; a failing close loses nothing.
+        fd_.Close();
     }
 
 private:
@@ -113,32 +164,86 @@ private:
     bool renamed_ = false;
 };
 
-// Copies the old file's bytes from `offset` to its end.
-void CopyTail(const OldFile &old, off_t offset, TemporaryFile &temp) {
-    std::array<std::uint8_t, 64 * 1024> chunk{};
-    for (;;) {
-        const ssize_t got = ::pread(old.fd.Get(), chunk.data(), chunk.size(), offset);
+// Writes all of `parts` at `offset` of fd, across short writes.
+void WriteAll(int fd, off_t offset, std::array<iovec, 2> parts, const char *what) {
+    std::size_t first = 0;
+    while (first < parts.size()) {
+        if (parts[first].iov_len == 0) {
+            ++first;
+            continue;
+        }
+        const ssize_t put = ::pwritev(fd, &parts[first], static_cast<int>(parts.size() - first), offset);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno(errno, what);
+        }
+        offset += put;
+        for (auto left = static_cast<std::size_t>(put); left > 0 && first < parts.size();) {
+            const std::size_t step = std::min(left, parts[first].iov_len);
+            parts[first].iov_base = static_cast<char *>(parts[first].iov_base) + step;
+            parts[first].iov_len -= step;
+            left -= step;
+            if (parts[first].iov_len == 0) ++first;
+        }
+    }
+}
+
+// Reads up to `buffer.size()` bytes of the old file from `offset`; returns how many.
+std::size_t ReadOld(const OldFile &old, off_t offset, std::span<std::uint8_t> buffer) {
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got =
+            ::pread(old.fd.Get(), buffer.data() + filled, buffer.size() - filled, offset + static_cast<off_t>(filled));
         if (got < 0) {
             if (errno == EINTR) continue;
             ThrowErrno(errno, "cannot read the old file");
         }
-        if (got == 0) return;
-        temp.Write(chunk.data(), static_cast<std::size_t>(got));
-        offset += got;
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
+// Writes the head at offset 0 of the temporary file and then the old file's
+// bytes from the head's end up to `end`.
+void WriteHeadAndTail(const OldFile &old, std::span<const std::uint8_t> head, off_t end, TemporaryFile &temp) {
+    std::array<std::uint8_t, 64 * 1024> chunk;
+    auto readTail = [&](off_t offset) {
+        const auto want = static_cast<std::size_t>(std::clamp<off_t>(end - offset, 0, chunk.size()));
+        return std::pair(want, want > 0 ? ReadOld(old, offset, std::span(chunk.data(), want)) : 0);
+    };
+    // The head and the first piece of the tail go in one write: a small file is whole then.
+    auto [want, got] = readTail(static_cast<off_t>(head.size()));
+    WriteAll(temp.Fd(), 0, {iovec{const_cast<std::uint8_t *>(head.data()), head.size()}, iovec{chunk.data(), got}},
+             "cannot write the temporary file");
+    for (auto offset = static_cast<off_t>(head.size() + got); got == want && offset < end;
+         offset += static_cast<off_t>(got)) {
+        std::tie(want, got) = readTail(offset);
+        WriteAll(temp.Fd(), offset, {iovec{chunk.data(), got}, iovec{}}, "cannot write the temporary file");
     }
 }
 
-// Makes the rename itself durable. The new file is already in place, so a
-// failure here cannot be undone and is not reported (some file systems refuse
-// to flush a directory).
-void FlushDirectory(const fs::path &directory) {
-    FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.IsOpen()) ::fsync(dir.Get());
+// When no temporary file can be made: writes the head over the old file itself,
+// keeps its tail up to `end` and flushes it to the disk. Returns false, having
+// changed nothing, when the file cannot be opened for writing.
+bool OverwriteInPlace(const fs::path &target, const OldFile &old, std::span<const std::uint8_t> head, off_t end) {
+    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    // Only the file that was looked at: not another one renamed there meanwhile.
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || info.st_dev != old.info.st_dev ||
+        info.st_ino != old.info.st_ino)
+        return false;
+    WriteAll(fd.Get(), 0, {iovec{const_cast<std::uint8_t *>(head.data()), head.size()}, iovec{}},
+             "cannot write the file");
+    if (info.st_size > end && ::ftruncate(fd.Get(), end) != 0) ThrowErrno(errno, "cannot shorten the file");
+    if (::fsync(fd.Get()) != 0) ThrowErrno(errno, "cannot flush the file to the disk");
+    if (const int error = fd.Close(); error != 0) ThrowErrno(error, "cannot close the file");
+    return true;
 }
 
 } // namespace
 
-void OverwriteFileAtomically(const fs::path &file, std::span<const std::uint8_t> head) {
+void OverwriteFileAtomically(const fs::path &file, std::span<const std::uint8_t> head, std::uintmax_t keptFileBytes) {
     const fs::path target = ResolveLinks(file);
     const fs::path directory = target.parent_path().empty() ? fs::path(".") : target.parent_path();
 
@@ -146,17 +251,34 @@ void OverwriteFileAtomically(const fs::path &file, std::span<const std::uint8_t>
     const OldFile old = OpenOldFile(target);
     const bool hadOldFile = old.fd.IsOpen();
     const mode_t mode = hadOldFile ? (old.info.st_mode & 07777) : 0666;
+    // Where the new file ends: the head, then the old tail up to the bound.
+    const auto end = static_cast<off_t>(std::max<std::uintmax_t>(
+        head.size(),
+        hadOldFile ? std::min<std::uintmax_t>(static_cast<std::uintmax_t>(old.info.st_size), keptFileBytes) : 0));
 
-    TemporaryFile temp(target, mode);
+    // Opened once for the leftovers and for flushing the rename; a directory that
+    // cannot be read is still written to without either.
+    const FileDescriptor directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directoryFd.IsOpen()) RemoveLeftovers(directoryFd.Get(), TemporaryStem(target));
+
+    std::optional<TemporaryFile> temp;
+    try {
+        temp.emplace(target, mode);
+    } catch (const std::system_error &) {
+        // Else the reason no temporary file could be made is the one to tell.
+        if (hadOldFile && OverwriteInPlace(target, old, head, end)) return;
+        throw;
+    }
     // A new file gets 0666 less the umask, as any created file; a replaced one
     // keeps exactly the old bits, which the umask may have narrowed at creation.
-    if (hadOldFile && ::fchmod(temp.Fd(), mode) != 0)
+    if (hadOldFile && ::fchmod(temp->Fd(), mode) != 0)
         ThrowErrno(errno, "cannot give the temporary file the old file's permissions");
-    temp.Write(head.data(), head.size());
-    if (hadOldFile && old.info.st_size > static_cast<off_t>(head.size()))
-        CopyTail(old, static_cast<off_t>(head.size()), temp);
-    temp.Commit(target);
-    FlushDirectory(directory);
+    WriteHeadAndTail(old, head, end, *temp);
+    temp->Commit(target);
+    // Makes the rename itself durable. The new file is already in place, so a
+    // failure here cannot be undone and is not reported (some file systems
+    // refuse to flush a directory).
+    if (directoryFd.IsOpen()) ::fsync(directoryFd.Get());
 }
 
 } // namespace mirelo

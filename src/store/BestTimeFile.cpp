@@ -6,9 +6,11 @@
 #include "store/BestTimeLayout.h"
 #include "store/FileBytes.h"
 #include "store/ScrambleMask.h"
-#include "store/clsBit.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <span>
 #include <system_error>
 
 namespace mirelo {
@@ -49,9 +51,33 @@ std::int32_t VoteOfCopies(const std::array<std::int32_t, CopyCount> &copies) {
     return copiesInAPair == 2 ? pairValue : NO_TIME;
 }
 
-} // namespace
+// A time's 27 bits start at bit `position` of the image and span at most five
+// bytes; they are read and written as one little-endian word of eight bytes.
+// The last time's word ends at byte 75, inside the smallest image written and
+// inside the buffer a file is read into.
+constexpr std::size_t kLastWordEnd = TimeBitPosition(CopyCount - 1, 4, 0) / 8 + 8;
+static_assert(kLastWordEnd <= SmallestFileBytes && kLastWordEnd <= MostBytesRead);
 
-bool clsScoreLoader::IsMaskBit(std::int32_t p) { return TableMaskBit(p); }
+std::uint64_t WordAt(std::span<const std::uint8_t> image, std::int32_t position) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, &image[static_cast<std::size_t>(position / 8)], sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+std::int32_t TimeAt(std::span<const std::uint8_t> image, std::int32_t position) {
+    return static_cast<std::int32_t>((WordAt(image, position) >> (position % 8)) & TimeMask);
+}
+
+// A time keeps its lowest 27 bits only.
+void PutTime(std::span<std::uint8_t> image, std::int32_t position, std::int32_t time) {
+    std::uint64_t word = WordAt(image, position);
+    word |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(time) & TimeMask) << (position % 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    std::memcpy(&image[static_cast<std::size_t>(position / 8)], &word, sizeof word);
+}
+
+} // namespace
 
 void clsScoreLoader::SaveFile() const {
     if (fileName_.empty()) throw ScoreFileError("no file name to save the best times to", fileName_);
@@ -63,8 +89,14 @@ void clsScoreLoader::SaveFile() const {
         length += 2 * names[i].size();
     }
 
-    clsBit::Bytes image(length, 0);
+    std::array<std::uint8_t, MostBytesWritten> buffer{};
+    const std::span<std::uint8_t> image(buffer.data(), length);
     std::copy(Signature.begin(), Signature.end(), image.begin());
+    for (int i = 0; i < SettingCount; ++i)
+        if (settings_[i] != 0) image[FlagsBit / 8] |= static_cast<std::uint8_t>(1u << (FlagsBit % 8 + i));
+    for (int copy = 0; copy < CopyCount; ++copy)
+        for (int level = 0; level < LevelCount; ++level)
+            PutTime(image, TimeBitPosition(copy, level, 0), highScores_[level]);
     std::size_t a = NamesOffset;
     for (const std::u16string &name : names) {
         image[a++] = static_cast<std::uint8_t>(2 * name.size());
@@ -73,25 +105,10 @@ void clsScoreLoader::SaveFile() const {
             image[a++] = static_cast<std::uint8_t>(unit >> 8);
         }
     }
-
-    clsBit bits;
-    bits.SetData(image);
-    std::int32_t p = FlagsBit;
-    for (const std::int16_t flag : settings_) {
-        if (flag != 0) bits.SetBit(p);
-        ++p;
-    }
-    // A time keeps its lowest 27 bits only.
-    for (int copy = 0; copy < CopyCount; ++copy)
-        for (const std::int32_t time : highScores_)
-            for (int b = 0; b < TimeBits; ++b, ++p)
-                if ((static_cast<std::uint32_t>(time) >> b) & 1u) bits.SetBit(p);
-    for (p = FirstScrambledBit; p < bits.GetSize(); ++p)
-        if (IsMaskBit(p)) bits.ReverseBit(p);
-    bits.GetData(image);
+    ScrambleImage(image);
 
     try {
-        OverwriteFileAtomically(fileName_, image);
+        OverwriteFileAtomically(fileName_, image, KeptFileBytes);
     } catch (const std::system_error &error) {
         throw ScoreFileError(std::string("cannot save the best times (") + error.what() + ")", fileName_);
     }
@@ -103,46 +120,45 @@ void clsScoreLoader::LoadFile() {
 
     // Nothing after the furthest byte the names can reach is used, so a huge
     // file is never read whole.
-    clsBit::Bytes image;
+    std::array<std::uint8_t, MostBytesRead> buffer{};
+    std::size_t length = 0;
     try {
-        image = ReadFileHead(fileName_, MostBytesRead);
+        length = ReadFileHead(fileName_, buffer);
     } catch (const std::system_error &) {
         return; // missing, not a regular file, or unreadable: the same as no file
     }
     // A file without the signature or without the whole bit area is foreign.
-    if (image.size() < NamesOffset || !std::equal(Signature.begin(), Signature.end(), image.begin())) return;
+    if (length < NamesOffset || !std::equal(Signature.begin(), Signature.end(), buffer.begin())) return;
+    const std::span<std::uint8_t> image(buffer.data(), length);
+    ScrambleImage(image);
 
-    clsBit bits;
-    bits.SetData(image);
-    for (std::int32_t p = FirstScrambledBit; p < bits.GetSize(); ++p)
-        if (IsMaskBit(p)) bits.ReverseBit(p);
-
-    std::int32_t p = FlagsBit;
-    for (std::int16_t &flag : settings_)
-        flag = bits.GetBit(p++) != 0 ? -1 : 0;
-
-    std::array<std::array<std::int32_t, CopyCount>, LevelCount> copies{};
-    for (int copy = 0; copy < CopyCount; ++copy)
-        for (int level = 0; level < LevelCount; ++level)
-            for (int b = 0; b < TimeBits; ++b)
-                copies[level][copy] |= bits.GetBit(TimeBitPosition(copy, level, b)) << b;
-    bits.GetData(image);
-
-    for (int level = 0; level < LevelCount; ++level)
-        highScores_[level] = VoteOfCopies(copies[level]);
+    // The times are read from the whole buffer: a file may end right after the
+    // bit area, before the last time's word does (the bytes after it are 0).
+    for (int i = 0; i < SettingCount; ++i)
+        settings_[i] = (image[FlagsBit / 8] >> (FlagsBit % 8 + i)) & 1 ? -1 : 0;
+    for (int level = 0; level < LevelCount; ++level) {
+        std::array<std::int32_t, CopyCount> copies{};
+        for (int copy = 0; copy < CopyCount; ++copy)
+            copies[copy] = TimeAt(buffer, TimeBitPosition(copy, level, 0));
+        highScores_[level] = VoteOfCopies(copies);
+    }
 
     // A name that runs past the end of the file keeps the default name, and so
     // do the names after it. An odd length byte gives the whole code units it
     // covers (the odd byte is dropped); one covering no unit keeps the default.
     std::size_t a = NamesOffset;
     for (std::u16string &name : topNames_) {
-        if (a >= image.size()) break;
+        if (a >= length) break;
         const std::size_t n = image[a];
-        if (a + 1 + n > image.size()) break;
+        if (a + 1 + n > length) break;
         if (n / 2 > 0) {
             name.resize(n / 2);
-            for (std::size_t u = 0; u < n / 2; ++u)
-                name[u] = static_cast<char16_t>(image[a + 1 + 2 * u] | image[a + 2 + 2 * u] << 8);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(name.data(), &image[a + 1], 2 * (n / 2));
+            } else {
+                for (std::size_t u = 0; u < n / 2; ++u)
+                    name[u] = static_cast<char16_t>(image[a + 1 + 2 * u] | image[a + 2 + 2 * u] << 8);
+            }
         }
         a += 1 + n;
     }

@@ -33,6 +33,12 @@ inline constexpr std::size_t MaxNameUnits = 127;
 inline constexpr std::size_t SmallestFileBytes = NamesOffset + clsScoreLoader::LevelCount;
 // The furthest byte that five length bytes can reach; nothing after it is ever read.
 inline constexpr std::size_t MostBytesRead = NamesOffset + clsScoreLoader::LevelCount * (1 + 255);
+// The longest file the program writes: five names of 127 code units.
+inline constexpr std::size_t MostBytesWritten = NamesOffset + clsScoreLoader::LevelCount * (1 + 2 * MaxNameUnits);
+// A save keeps what an older, longer file held after the new image, but only up
+// to this length: bit positions 0 to 32767, the most any reader of the format
+// looks at. A huge file (a damaged disk) is not copied whole on every save.
+inline constexpr std::uintmax_t KeptFileBytes = 4096;
 
 inline constexpr std::u16string_view DefaultName = u"名前なし";
 

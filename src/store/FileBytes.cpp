@@ -12,16 +12,45 @@
 
 namespace mirelo {
 
-std::vector<std::uint8_t> ReadFileHead(const std::filesystem::path &file, std::size_t maxBytes) {
+namespace {
+
+// Opens a regular file for reading; its length is left in `length`.
+FileDescriptor OpenRegularFile(const std::filesystem::path &file, off_t &length) {
     // O_NONBLOCK: opening a named pipe must not hang; it is refused below anyway.
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.IsOpen()) ThrowErrno(errno, "cannot open the file for reading");
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) ThrowErrno(errno, "cannot query the file");
     if (!S_ISREG(info.st_mode)) ThrowErrno(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, "not a regular file");
+    length = info.st_size;
+    return fd;
+}
 
-    // The size is only a hint for the allocation: the file may change meanwhile.
-    std::vector<std::uint8_t> bytes(std::min<std::size_t>(maxBytes, static_cast<std::size_t>(info.st_size)));
+} // namespace
+
+std::size_t ReadFileHead(const std::filesystem::path &file, std::span<std::uint8_t> buffer) {
+    off_t length = 0;
+    const FileDescriptor fd = OpenRegularFile(file, length);
+    std::size_t filled = 0;
+    // Reading stops at the length the file had when it was opened, so a short
+    // file takes one read and no second one to find its end.
+    while (filled < buffer.size() && static_cast<off_t>(filled) < length) {
+        const ssize_t got = ::read(fd.Get(), buffer.data() + filled, buffer.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno(errno, "cannot read the file");
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
+std::vector<std::uint8_t> ReadFileHead(const std::filesystem::path &file, std::size_t maxBytes) {
+    off_t length = 0;
+    const FileDescriptor fd = OpenRegularFile(file, length);
+    // The length is only a hint for the allocation: the file may change meanwhile.
+    std::vector<std::uint8_t> bytes(std::min<std::size_t>(maxBytes, static_cast<std::size_t>(length)));
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {

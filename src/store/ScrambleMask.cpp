@@ -2,32 +2,45 @@
 
 #include "store/BestTimeLayout.h"
 
-#include <bitset>
-#include <cmath>
+#include <array>
+#include <cstddef>
+#include <cstring>
 
 namespace mirelo {
 
 namespace {
 
-constexpr std::size_t TableBits = 8 * besttime::MostBytesRead;
+// kScrambleBytes: byte i holds the mask bits of positions 8i to 8i + 7.
+#include "store/ScrambleTable.inc"
+
+static_assert(kScrambleBytes.size() == besttime::MostBytesRead);
 
 } // namespace
 
-bool SineMaskBit(std::int32_t p) {
-    const double x = static_cast<double>(p);
-    // The square is exact for every position below 2^26.
-    return std::sin(x * x) > 0.0;
+bool TableMaskBit(std::int32_t p) {
+    if (p >= 0 && static_cast<std::size_t>(p) < 8 * kScrambleBytes.size())
+        return ((kScrambleBytes[static_cast<std::size_t>(p) / 8] >> (p % 8)) & 1) != 0;
+    return SineMaskBit(p);
 }
 
-bool TableMaskBit(std::int32_t p) {
-    static const std::bitset<TableBits> table = [] {
-        std::bitset<TableBits> bits;
-        for (std::size_t i = 0; i < TableBits; ++i)
-            bits[i] = SineMaskBit(static_cast<std::int32_t>(i));
-        return bits;
-    }();
-    if (p >= 0 && static_cast<std::size_t>(p) < TableBits) return table[static_cast<std::size_t>(p)];
-    return SineMaskBit(p);
+void ScrambleImage(std::span<std::uint8_t> image) {
+    const std::size_t inTable = std::min(image.size(), kScrambleBytes.size());
+    std::size_t i = besttime::FirstScrambledBit / 8;
+    // Eight bytes per step: each byte takes its own mask byte whatever the
+    // machine's byte order.
+    for (; i + 8 <= inTable; i += 8) {
+        std::uint64_t bytes = 0, mask = 0;
+        std::memcpy(&bytes, &image[i], 8);
+        std::memcpy(&mask, &kScrambleBytes[i], 8);
+        bytes ^= mask;
+        std::memcpy(&image[i], &bytes, 8);
+    }
+    for (; i < inTable; ++i)
+        image[i] ^= kScrambleBytes[i];
+    // No file the program reads or writes gets here.
+    for (std::size_t i = inTable; i < image.size(); ++i)
+        for (int bit = 0; bit < 8; ++bit)
+            if (SineMaskBit(static_cast<std::int32_t>(8 * i + bit))) image[i] ^= static_cast<std::uint8_t>(1u << bit);
 }
 
 } // namespace mirelo

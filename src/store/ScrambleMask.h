@@ -1,15 +1,26 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <span>
 
 namespace mirelo {
 
 // The scrambling rule of the best-time file: bit position p is inverted
 // exactly when sin(p * p) > 0 in double precision.
-bool SineMaskBit(std::int32_t p);
+inline bool SineMaskBit(std::int32_t p) {
+    const double x = static_cast<double>(p);
+    // The square is exact for every position below 2^26.
+    return std::sin(x * x) > 0.0;
+}
 
-// The same rule, looked up in a table built on first use for every position
+// The same rule, looked up in a table made at build time for every position
 // that a best-time file read or written by this program can hold; positions
 // beyond it fall back to the sine.
 bool TableMaskBit(std::int32_t p);
+
+// Scrambles a whole file image in place, or unscrambles it (the same step):
+// every bit from position 32 on, so everything but the signature. The mask is
+// applied a byte at a time from the table.
+void ScrambleImage(std::span<std::uint8_t> image);
 
 } // namespace mirelo

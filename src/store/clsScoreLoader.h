@@ -52,8 +52,6 @@ public:
     void SetSetting(std::int16_t Index, std::int16_t bNewValue);
 
 private:
-    static bool IsMaskBit(std::int32_t p);
-
     std::filesystem::path fileName_;
     std::array<std::int32_t, LevelCount> highScores_{};
     std::array<std::u16string, LevelCount> topNames_{};

@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "store/FileDescriptor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace mirelo {
 namespace {
@@ -85,6 +93,55 @@ TEST_F(AtomicFile, AFileWhereADirectoryBelongsIsAnError) {
     EXPECT_THROW(OverwriteFileAtomically(dir / "plain" / "sub" / "data.bin", Bytes{1}), std::system_error);
     EXPECT_EQ(test::ReadAll(dir / "plain"), Bytes{7});
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"plain"});
+}
+
+// A save cut short (a crash, kill -9) leaves its temporary file behind. The next
+// save removes those whose writer is gone, and no other file.
+TEST_F(AtomicFile, RemovesTemporaryFilesWhoseWriterIsGone) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string alive = std::to_string(::getpid());
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+
+    const struct {
+        std::string name;
+        bool old;    // last written two minutes ago
+        bool locked; // a writer holds its lock
+        bool removed;
+    } cases[] = {
+        {".data.bin.tmp-" + gone + "-0", false, false, true},
+        {".data.bin.tmp-" + gone + "-17", true, false, true},
+        {".data.bin.tmp-" + gone + "-1", true, true, false},
+        // A live writer between creating its file and locking it.
+        {".data.bin.tmp-" + alive + "-2", false, false, false},
+        {".data.bin.tmp-" + alive + "-3", true, true, false},
+        // The process number was given to another process since.
+        {".data.bin.tmp-" + alive + "-4", true, false, true},
+        // Not temporary files of this file.
+        {".data.bin.tmp-" + gone + "-", true, false, false},
+        {".data.bin.tmp-" + gone + "-5x", true, false, false},
+        {".data.bin.tmp-x-5", true, false, false},
+        {".other.bin.tmp-" + gone + "-0", true, false, false},
+        {"data.bin.tmp-" + gone + "-0", true, false, false},
+    };
+    std::vector<FileDescriptor> locks;
+    std::vector<std::string> expected{"data.bin"};
+    for (const auto &c : cases) {
+        test::WriteAll(dir / c.name, {1, 2, 3});
+        if (c.old) fs::last_write_time(dir / c.name, longAgo);
+        if (c.locked) {
+            locks.emplace_back(::open((dir / c.name).c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(::flock(locks.back().Get(), LOCK_EX), 0);
+        }
+        if (!c.removed) expected.push_back(c.name);
+    }
+    std::sort(expected.begin(), expected.end());
+
+    OverwriteFileAtomically(file, Bytes{1});
+    EXPECT_EQ(dir.Entries(), expected);
+    EXPECT_EQ(test::ReadAll(file), Bytes{1});
 }
 
 TEST_F(AtomicFile, ReplacesTheTargetOfASymbolicLink) {

@@ -1,4 +1,5 @@
 #include "store/ScrambleMask.h"
+#include "store/clsBit.h"
 #include "store/clsScoreLoader.h"
 
 #include "StoreTestFiles.h"
@@ -9,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace mirelo {
 namespace {
@@ -135,6 +137,86 @@ TEST_F(BestTimeFile, RandomTablesSurviveASaveAndALoad) {
     }
 }
 
+// The file's rule followed one bit at a time through a clsBit, as written
+// down: the image a table is saved as, and the times and flags a file gives.
+Bytes BitByBitImage(const TableContents &contents) {
+    Bytes image{'M', 'r', 'l', 'o'};
+    image.resize(72);
+    for (const std::u16string &name : contents.names) {
+        image.push_back(static_cast<std::uint8_t>(2 * name.size()));
+        for (const char16_t unit : name) {
+            image.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+            image.push_back(static_cast<std::uint8_t>(unit >> 8));
+        }
+    }
+    clsBit bits;
+    bits.SetData(image);
+    std::int32_t p = 32;
+    for (const std::int16_t flag : contents.flags)
+        if (flag != 0)
+            bits.SetBit(p++);
+        else
+            ++p;
+    for (int copy = 0; copy < 4; ++copy)
+        for (const std::int32_t time : contents.times)
+            for (int b = 0; b < 27; ++b, ++p)
+                if ((static_cast<std::uint32_t>(time) >> b) & 1u) bits.SetBit(p);
+    for (p = 32; p < bits.GetSize(); ++p)
+        if (SineMaskBit(p)) bits.ReverseBit(p);
+    bits.GetData(image);
+    return image;
+}
+
+// Copies in file order (copy 0 level 0 first) and flags of a scrambled file.
+std::pair<std::array<std::int32_t, 20>, std::array<std::int16_t, 4>> BitByBitValues(const Bytes &file) {
+    clsBit bits;
+    bits.SetData(file);
+    for (std::int32_t p = 32; p < bits.GetSize(); ++p)
+        if (SineMaskBit(p)) bits.ReverseBit(p);
+    std::array<std::int16_t, 4> flags{};
+    for (int i = 0; i < 4; ++i)
+        flags[i] = bits.GetBit(32 + i) != 0 ? -1 : 0;
+    std::array<std::int32_t, 20> copies{};
+    for (int c = 0; c < 20; ++c)
+        for (int b = 0; b < 27; ++b)
+            copies[c] |= bits.GetBit(36 + 27 * c + b) << b;
+    return {copies, flags};
+}
+
+TEST_F(BestTimeFile, BytesAndValuesAreThoseOfTheBitByBitRule) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 100; ++round) {
+        TableContents contents;
+        for (int i = 0; i < 5; ++i) {
+            contents.times[i] = static_cast<std::int32_t>(random());
+            contents.names[i] = RandomName(random, 1 + random() % 127);
+        }
+        for (int i = 0; i < 4; ++i)
+            contents.flags[i] = static_cast<std::int16_t>(random() % 2 ? -1 : 0);
+        fs::remove(file);
+        Save(contents);
+        ASSERT_EQ(test::ReadAll(file), BitByBitImage(contents)) << "round " << round;
+
+        // Any bytes after the signature: with all four copies equal each level
+        // reads its copy, and the flags read as the bits say.
+        Bytes noise(72 + random() % 1300);
+        for (auto &byte : noise)
+            byte = static_cast<std::uint8_t>(random());
+        std::copy_n("Mrlo", 4, noise.begin());
+        Bytes plain = test::Scrambled(noise);
+        for (int copy = 1; copy < 4; ++copy)
+            for (int level = 0; level < 5; ++level)
+                test::SetCopyValue(plain, copy, level, test::CopyValue(plain, 0, level));
+        const Bytes written = test::Scrambled(plain);
+        test::WriteAll(file, written);
+        const auto [copies, flags] = BitByBitValues(written);
+        const TableContents loaded = Load();
+        EXPECT_EQ(loaded.flags, flags) << "round " << round;
+        for (int level = 0; level < 5; ++level)
+            EXPECT_EQ(loaded.times[level], copies[level]) << "round " << round << ", level " << level;
+    }
+}
+
 TEST_F(BestTimeFile, TimesKeepTheirLowest27Bits) {
     const std::pair<std::int32_t, std::int32_t> cases[] = {
         {-1, 134217727}, {134217728, 0},         {134217728 + 83123, 83123},
@@ -215,6 +297,21 @@ TEST_F(BestTimeFile, SaveOverALongerFileKeepsTheOldTail) {
     EXPECT_EQ(Load(), contents);
 }
 
+TEST_F(BestTimeFile, TheOldTailIsKeptOnlyUpTo4096Bytes) {
+    // A huge file (a damaged disk) must not be copied whole on every save.
+    Bytes old(1 << 20);
+    for (std::size_t i = 0; i < old.size(); ++i)
+        old[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    test::WriteAll(file, old);
+
+    const TableContents contents{{10, 20, 30, 40, 50}, {u"一", u"二", u"三", u"四", u"五"}, {0, -1, 0, -1}};
+    Save(contents);
+    const Bytes saved = test::ReadAll(file);
+    ASSERT_EQ(saved.size(), 4096u);
+    EXPECT_EQ(Slice(saved, 87, 4096 - 87), Slice(old, 87, 4096 - 87));
+    EXPECT_EQ(Load(), contents);
+}
+
 TEST_F(BestTimeFile, SaveKeepsThePermissionsOfTheOldFile) {
     test::WriteAll(file, {1, 2, 3});
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -288,39 +385,58 @@ TEST_F(FailedSave, WhenTheDiskTakesNoMoreBytes) {
 }
 
 // Permission bits bind only an unprivileged user, so the save runs as one.
-TEST_F(FailedSave, IntoAReadOnlyDirectoryOrOverAReadOnlyFile) {
-    const struct {
-        const char *what;
-        fs::perms directory;
-        fs::perms file;
-    } cases[] = {
-        {"read-only directory",
-         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-             fs::perms::others_exec,
-         fs::perms::all},
-        {"read-only file", fs::perms::all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
-    };
-    for (const auto &c : cases) {
+TEST_F(FailedSave, OverAReadOnlyFile) {
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms noWrite = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    for (const fs::perms directory : {fs::perms::all, noWrite}) {
         Save(oldContents);
         const Bytes old = test::ReadAll(file);
-        fs::permissions(dir.Path(), c.directory);
-        fs::permissions(file, c.file);
+        fs::permissions(dir.Path(), directory);
+        fs::permissions(file, readOnly);
         const int status = test::RunUnprivileged([&] {
-            clsScoreLoader table;
-            table.SetFileName(file);
-            test::Fill(table, newContents);
-            try {
-                table.SaveFile();
-                return 1;
-            } catch (const ScoreFileError &error) {
-                return error.File() == file ? 0 : 2;
-            }
+            const std::optional<ScoreFileError> error = SaveError(file);
+            return !error ? 1 : error->File() == file ? 0 : 2;
         });
         fs::permissions(dir.Path(), fs::perms::owner_all);
-        EXPECT_EQ(status, 0) << c.what << ": 1 = reported as saved, 2 = wrong file in the error";
-        EXPECT_EQ(test::ReadAll(file), old) << c.what;
-        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Mirelo.dat"}) << c.what;
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(status, 0) << "1 = reported as saved, 2 = wrong file in the error";
+        EXPECT_EQ(test::ReadAll(file), old);
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Mirelo.dat"});
     }
+}
+
+// A folder the player may not write to (set up by an administrator) holding a
+// file the player may write: no temporary file can be made beside it, so the
+// file itself is written in place, its tail kept as far as any save keeps it.
+TEST_F(FailedSave, NotWhenOnlyTheFileIsWritable) {
+    Save(oldContents);
+    Bytes old = test::ReadAll(file);
+    const std::size_t imageLength = old.size();
+    for (std::size_t i = imageLength; i < 10000; ++i)
+        old.push_back(static_cast<std::uint8_t>(i * 5 + 2));
+    test::WriteAll(file, old);
+    const auto inode = [this] {
+        struct stat info {};
+        ::stat(file.c_str(), &info);
+        return info.st_ino;
+    };
+    const auto before = inode();
+    fs::permissions(file, fs::perms::all);
+    // Read and search for everyone, written by no one (not even its owner, when
+    // the test itself runs unprivileged).
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    const int status = test::RunUnprivileged([&] { return SaveError(file) ? 1 : 0; });
+    fs::permissions(dir.Path(), fs::perms::owner_all);
+    ASSERT_EQ(status, 0) << "the save failed";
+    EXPECT_EQ(Load(), newContents);
+    EXPECT_EQ(inode(), before) << "written in place";
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::all);
+    const Bytes saved = test::ReadAll(file);
+    ASSERT_EQ(saved.size(), 4096u);
+    EXPECT_EQ(Slice(saved, imageLength, 4096 - imageLength), Slice(old, imageLength, 4096 - imageLength));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Mirelo.dat"});
 }
 
 } // namespace

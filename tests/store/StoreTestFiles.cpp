@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
 #include <ostream>
 #include <stdexcept>
@@ -111,7 +112,9 @@ void SetCopyValue(Bytes &plain, int copy, int level, std::int32_t value) {
 int RunUnprivileged(const std::function<int()> &body) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        // What setpriv --reuid=65534 --regid=65534 --clear-groups does.
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
         int status = 101;
         try {
             status = body();

@@ -53,8 +53,8 @@ Bytes Scrambled(Bytes file);
 std::int32_t CopyValue(const Bytes &plain, int copy, int level);
 void SetCopyValue(Bytes &plain, int copy, int level, std::int32_t value);
 
-// Runs `body` in a child process; as root the child first becomes "nobody",
-// so that permission bits are obeyed. Returns the child's exit status (or -1
+// Runs `body` in a child process; as root the child first becomes "nobody"
+// with no supplementary groups, so that permission bits are obeyed. Returns the child's exit status (or -1
 // when it did not exit normally).
 int RunUnprivileged(const std::function<int()> &body);
 
