@@ -1,35 +1,47 @@
 #!/usr/bin/env bash
-# Times the real program: from fork to its window mapped on a virtual X display,
-# and its peak resident memory, as medians over several starts.
-# usage: bench/startup.sh [directory of the built program] [runs]
+# Times the real program from fork to its window mapped on a virtual X display
+# with a window manager, beside a bare Qt Widgets window built by the project as
+# the limit, started alternately; prints the medians, their ratio, and the peak
+# resident memory of both.
+# usage: bench/startup.sh [build directory] [starts of each, default 15]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bin=${1:-$here/build/bin}
-runs=${2:-7}
+build=${1:-$here/build}
+runs=${2:-15}
+bin=$build/bin
+for tool in mirelo mirelo_bare_window mirelo_startup_timer; do
+  [ -x "$bin/$tool" ] || { echo "$bin/$tool is missing: build it first" >&2; exit 1; }
+done
 
 source "$here/scripts/xvfb.sh"
 start_virtual_display
 work=$(mktemp -d)
 trap 'stop_virtual_display; rm -rf "$work"' EXIT
-cp "$bin/mirelo" "$bin/Mirelo.bmp" "$bin/Mirelo.ico" "$work/"
+# The program as a player has it, with its files beside it; a best-time file
+# is there from the second start on, as in every start but the first.
+cp "$bin/mirelo" "$bin/Mirelo.bmp" "$work/"
+[ ! -f "$bin/Mirelo.ico" ] || cp "$bin/Mirelo.ico" "$work/"
 export MIRELO_LOCK_FILE="$work/instance.lock"
+"$bin/mirelo_startup_timer" "$work/mirelo" >/dev/null
 
-median() { sort -n | awk '{a[NR]=$1}END{print a[int((NR+1)/2)]}'; }
+median() { sort -n | awk '{a[NR]=$1} END {n=NR; print (n%2) ? a[(n+1)/2] : (a[n/2]+a[n/2+1])/2}'; }
 
-mapped_ms=()
-peak_kb=()
+: >"$work/program" && : >"$work/bare"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for _ in $(seq 1 "$runs"); do
-  start=$(date +%s%N)
-  "$work/mirelo" 2>/dev/null &
-  pid=$!
-  # Poll for the mapped window; each poll costs about a millisecond.
-  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do :; done
-  end=$(date +%s%N)
-  mapped_ms+=($(((end - start) / 1000000)))
-  sleep 0.3
-  peak_kb+=($(awk '/VmHWM/{print $2}' "/proc/$pid/status"))
-  kill -TERM "$pid"
-  wait "$pid" || true
+  "$bin/mirelo_startup_timer" "$work/mirelo" >>"$work/program"
+  "$bin/mirelo_startup_timer" "$bin/mirelo_bare_window" >>"$work/bare"
 done
-echo "fork to window mapped: median $(printf '%s\n' "${mapped_ms[@]}" | median) ms over $runs starts (${mapped_ms[*]})"
-echo "peak resident memory:  median $(($(printf '%s\n' "${peak_kb[@]}" | median) / 1024)) MB"
+echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+
+program_ms=$(cut -d' ' -f1 "$work/program" | median)
+bare_ms=$(cut -d' ' -f1 "$work/bare" | median)
+program_kb=$(cut -d' ' -f2 "$work/program" | median)
+bare_kb=$(cut -d' ' -f2 "$work/bare" | median)
+echo "fork to window mapped, medians of $runs starts each, alternating:"
+echo "  mirelo       $program_ms ms   ($(cut -d' ' -f1 "$work/program" | tr '\n' ' '))"
+echo "  bare window  $bare_ms ms   ($(cut -d' ' -f1 "$work/bare" | tr '\n' ' '))"
+awk -v p="$program_ms" -v b="$bare_ms" 'BEGIN {printf "  ratio        %.2f\n", p / b}'
+echo "peak resident memory, medians:"
+awk -v p="$program_kb" -v b="$bare_kb" \
+  'BEGIN {printf "  mirelo %.1f MB, bare window %.1f MB, ratio %.2f\n", p / 1024, b / 1024, p / b}'
