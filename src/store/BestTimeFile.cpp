@@ -55,7 +55,7 @@ std::int32_t VoteOfCopies(const std::array<std::int32_t, CopyCount> &copies) {
 // bytes; they are read and written as one little-endian word of eight bytes.
 // The last time's word ends at byte 75, inside the smallest image written and
 // inside the buffer a file is read into.
-constexpr std::size_t kLastWordEnd = TimeBitPosition(CopyCount - 1, 4, 0) / 8 + 8;
+constexpr std::size_t kLastWordEnd = TimeBitPosition(CopyCount - 1, clsScoreLoader::LevelCount - 1, 0) / 8 + 8;
 static_assert(kLastWordEnd <= SmallestFileBytes && kLastWordEnd <= MostBytesRead);
 
 std::uint64_t WordAt(std::span<const std::uint8_t> image, std::int32_t position) {
@@ -132,10 +132,10 @@ void clsScoreLoader::LoadFile() {
     const std::span<std::uint8_t> image(buffer.data(), length);
     ScrambleImage(image);
 
-    // The times are read from the whole buffer: a file may end right after the
-    // bit area, before the last time's word does (the bytes after it are 0).
     for (int i = 0; i < SettingCount; ++i)
         settings_[i] = (image[FlagsBit / 8] >> (FlagsBit % 8 + i)) & 1 ? -1 : 0;
+    // The times are read from the whole buffer: a file may end right after the
+    // bit area, before the last time's word does (the bytes after it are 0).
     for (int level = 0; level < LevelCount; ++level) {
         std::array<std::int32_t, CopyCount> copies{};
         for (int copy = 0; copy < CopyCount; ++copy)
