@@ -56,6 +56,7 @@ desktop_entry_and_metainfo_validate)
   ! grep -q '^[EWI]:' <<<"$report" || fail "appstreamcli: $report"
   # One id everywhere, and the class of the window.
   grep -qx "Icon=$id" "$desktop" || fail "the icon is not named $id"
+  grep -qx "Exec=$prefix/games/mirelo" "$desktop" || fail "the desktop entry does not start the installed program"
   grep -qx "StartupWMClass=$MIRELO_WM_CLASS" "$desktop" || fail "StartupWMClass is not $MIRELO_WM_CLASS"
   grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo id is not $id"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the launchable is not $id.desktop"
@@ -81,6 +82,7 @@ deb_layout_and_fields)
   dpkg-deb -f "$deb" Recommends | grep -q '\bxdg-utils\b' || fail "does not recommend xdg-utils"
   [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "not in section games"
   [ "$(cd "$dir/root" && ls)" = usr ] || fail "files outside /usr: $(cd "$dir/root" && ls)"
+  grep -qx 'Exec=/usr/games/mirelo' "$dir/root/usr/share/applications/$id.desktop" || fail "the desktop entry does not start /usr/games/mirelo"
   check_prefix "$dir/root/usr"
   # The package's own list of files says the same.
   [ "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort)" = \
