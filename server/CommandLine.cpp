@@ -20,7 +20,7 @@ lets the player register a name, and shows the six rankings.
                        (default 60; more are answered 429)
   --behind-proxy       take the client address from X-Forwarded-For, as set by
                        the TLS proxy in front (only then)
-  --threads N          connections served at once (default 64)
+  --threads N          connections served at once (default 128)
   --help               show this text
 )";
 

@@ -15,7 +15,7 @@ struct CommandLine {
     std::filesystem::path database = "ranking.sqlite";
     std::optional<std::filesystem::path> certificate;
     std::optional<std::filesystem::path> privateKey;
-    int threads = 64;
+    int threads = 128;
     ServiceLimits limits;
     bool help = false;
 };

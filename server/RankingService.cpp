@@ -67,6 +67,8 @@ void RankingService::Mount(httplib::Server &server, bool https) {
     server.set_write_timeout(5, 0);
     server.set_keep_alive_timeout(5);
     server.set_keep_alive_max_count(100);
+    // A page goes out in two writes (head, body): without this the second waits for an ACK.
+    server.set_tcp_nodelay(true);
 
     const std::string path(kRankingPath);
     server.Get(path, [this](const httplib::Request &request, httplib::Response &response) { Get(request, response); });
