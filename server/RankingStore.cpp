@@ -188,14 +188,69 @@ std::optional<RankedEntry> RankingStore::Entry(Board board, std::int64_t id) {
                        static_cast<std::int32_t>(entry.Int(2)), entry.Int(3)};
 }
 
+// One registration waiting in the queue; its thread reads the outcome once done.
+struct RankingStore::Pending {
+    const FormClaim &claim;
+    const std::string &name;
+    std::int64_t registeredAt;
+    bool done = false;
+    Registration result;
+    std::exception_ptr fault;
+};
+
 Registration RankingStore::Register(const FormClaim &claim, const std::string &name, std::int64_t registeredAt) {
-    const std::lock_guard lock(writerMutex_);
-    Use insert(writer_->Prepared("INSERT INTO entries (board, score, name, registered_at, form_nonce) "
-                                 "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (form_nonce) DO NOTHING"));
-    insert.Bind(1, claim.board).Bind(2, claim.score).Bind(3, name).Bind(4, registeredAt).Bind(5, claim.nonce);
-    if (insert.Step() != SQLITE_DONE) throw StoreError("cannot register an entry");
-    if (sqlite3_changes(writer_->db) == 0) return Registration{};
-    return Registration{sqlite3_last_insert_rowid(writer_->db)};
+    Pending mine{claim, name, registeredAt, false, Registration{}, nullptr};
+    std::unique_lock lock(queueMutex_);
+    queue_.push_back(&mine);
+    while (!mine.done) {
+        if (committing_) {
+            committed_.wait(lock);
+            continue;
+        }
+        // No commit under way: this thread commits everything queued, its own included.
+        committing_ = true;
+        std::vector<Pending *> batch;
+        batch.swap(queue_);
+        lock.unlock();
+        CommitBatch(batch);
+        lock.lock();
+        for (Pending *pending : batch)
+            pending->done = true;
+        committing_ = false;
+        committed_.notify_all();
+    }
+    if (mine.fault) std::rethrow_exception(mine.fault);
+    return mine.result;
+}
+
+void RankingStore::CommitBatch(const std::vector<Pending *> &batch) {
+    try {
+        Execute(writer_->db, "BEGIN IMMEDIATE");
+        for (Pending *pending : batch) {
+            try {
+                Use insert(writer_->Prepared("INSERT INTO entries (board, score, name, registered_at, form_nonce) "
+                                             "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (form_nonce) DO NOTHING"));
+                insert.Bind(1, pending->claim.board)
+                    .Bind(2, pending->claim.score)
+                    .Bind(3, pending->name)
+                    .Bind(4, pending->registeredAt)
+                    .Bind(5, pending->claim.nonce);
+                insert.Step();
+                // Nothing changed: the nonce, and so the form, was used before (maybe in this batch).
+                if (sqlite3_changes(writer_->db) > 0) pending->result.id = sqlite3_last_insert_rowid(writer_->db);
+            } catch (...) {
+                // A failed statement undoes only itself; the others still commit.
+                pending->fault = std::current_exception();
+            }
+        }
+        Execute(writer_->db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(writer_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        for (Pending *pending : batch) {
+            pending->result = Registration{};
+            if (!pending->fault) pending->fault = std::current_exception();
+        }
+    }
 }
 
 bool RankingStore::IntegrityOk() {

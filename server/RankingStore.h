@@ -7,7 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -58,6 +60,8 @@ public:
     std::optional<RankedEntry> Entry(Board board, std::int64_t id);
 
     // Stores one entry, on disk before it returns; a nonce already stored registers nothing.
+    // Registrations that arrive together share one commit, so they share its wait for
+    // the disk.
     Registration Register(const FormClaim &claim, const std::string &name, std::int64_t registeredAt);
 
     // PRAGMA integrity_check gives "ok".
@@ -65,10 +69,16 @@ public:
 
 private:
     struct Connection;
+    struct Pending;
+    void CommitBatch(const std::vector<Pending *> &batch);
+
     std::unique_ptr<Connection> reader_;
-    std::unique_ptr<Connection> writer_;
+    std::unique_ptr<Connection> writer_; // used by the thread that commits, one at a time
     std::mutex readerMutex_;
-    std::mutex writerMutex_;
+    std::mutex queueMutex_;
+    std::condition_variable committed_;
+    std::vector<Pending *> queue_;
+    bool committing_ = false;
     Secret secret_{};
 };
 

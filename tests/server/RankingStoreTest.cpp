@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 namespace mirelo::ranking {
@@ -62,6 +64,28 @@ TEST_F(RankingStoreTest, AFormRegistersOnceAndEverythingSurvivesReopening) {
     const auto top = store.Top(5, 100);
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0].name, "一回目");
+    EXPECT_TRUE(store.IntegrityOk());
+}
+
+TEST_F(RankingStoreTest, RegistrationsAtOnceShareCommitsAndAFormStillRegistersOnce) {
+    RankingStore store(file);
+    const FormClaim shared = Claim(3, 4242);
+    std::atomic<int> sharedRegistered{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i)
+                EXPECT_TRUE(store.Register(Claim(t % 6, 1000 + i), "並行", i).id);
+            if (store.Register(shared, "同じフォーム", 0).id) ++sharedRegistered;
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+    EXPECT_EQ(sharedRegistered, 1);
+    std::size_t stored = 0;
+    for (Board board = 0; board <= 5; ++board)
+        stored += store.Top(board, 1000).size();
+    EXPECT_EQ(stored, 8u * 20u + 1u);
     EXPECT_TRUE(store.IntegrityOk());
 }
 
