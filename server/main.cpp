@@ -28,9 +28,6 @@ std::thread StopOnSignal(httplib::Server &server) {
 }
 
 int Run(const CommandLine &line) {
-    RankingStore store(line.database);
-    RankingService service(store, line.limits);
-
     const bool secure = line.certificate.has_value();
     std::unique_ptr<httplib::Server> server;
     if (secure) {
@@ -44,6 +41,9 @@ int Run(const CommandLine &line) {
     } else {
         server = std::make_unique<httplib::Server>();
     }
+    // The certificate is checked before the database is opened or created.
+    RankingStore store(line.database);
+    RankingService service(store, line.limits);
     const int threads = line.threads;
     // cpp-httplib takes ownership of the queue it is given.
     server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
