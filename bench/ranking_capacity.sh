@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Capacity of the ranking service on one core: the service pinned to CPU 0, the load
-# (100 keep-alive connections) to CPU 1, first valid report pages, then registrations
-# (each a report page and the post of its form; the post is timed). The database is
+# (100 keep-alive connections) to CPU 1: valid report pages as fast as they come,
+# then paced at 1000 per second, then registrations (each a report page and the post
+# of its form; the post is timed) as fast as they come. The database is
 # a fresh one in a temporary directory, on the disk of that directory.
 # usage: bench/ranking_capacity.sh [build directory] [seconds]
 set -euo pipefail
@@ -23,5 +24,6 @@ port=$(sed -n "s/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p" "$work/
 
 echo "mirelo-ranking on CPU 0 (of $(nproc)), load on CPU 1; $(date -u)"
 taskset -c 1 "$bin/ranking_load" "$port" 100 "$seconds" report
+taskset -c 1 "$bin/ranking_load" "$port" 100 "$seconds" report 1000
 taskset -c 1 "$bin/ranking_load" "$port" 100 "$seconds" register
 echo "entries stored: $(du -h "$work/ranking.sqlite" | cut -f1) database"

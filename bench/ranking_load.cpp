@@ -2,9 +2,12 @@
 // send requests back to back for a while; prints requests per second and latency
 // percentiles. bench/ranking_capacity.sh runs it against the service on one core.
 //
-// usage: ranking_load PORT CONNECTIONS SECONDS report|register
+// usage: ranking_load PORT CONNECTIONS SECONDS report|register [RATE]
 //   report:   GET of a valid report page (a new form token each time)
 //   register: GET of a report page, then the POST of its form; the POST is measured
+//   RATE:     requests per second over all connections, on a fixed schedule; latency
+//             then counts from the scheduled time, so a stall shows in full. Without
+//             it every connection sends as fast as the answers come.
 #include "report/ReportEntry.h"
 #include "report/kovEncoder.h"
 
@@ -47,14 +50,18 @@ double Percentile(std::vector<double> &values, double share) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 5) {
-        std::cerr << "usage: ranking_load PORT CONNECTIONS SECONDS report|register\n";
+    if (argc != 5 && argc != 6) {
+        std::cerr << "usage: ranking_load PORT CONNECTIONS SECONDS report|register [RATE]\n";
         return 2;
     }
     const int port = std::stoi(argv[1]);
     const int connections = std::stoi(argv[2]);
     const auto duration = std::chrono::seconds(std::stoi(argv[3]));
     const bool registering = std::string(argv[4]) == "register";
+    const double rate = argc == 6 ? std::stod(argv[5]) : 0;
+    // Each connection's interval between scheduled requests, when paced.
+    const auto interval =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(rate > 0 ? connections / rate : 0));
 
     std::atomic<bool> go{false};
     std::mutex mutex;
@@ -78,6 +85,12 @@ int main(int argc, char **argv) {
             for (int i = 0; Clock::now() < end; ++i) {
                 const std::string path = ReportPath((c + i) % 6, 1000 + (c * 7919 + (i % 1000) * 104729) % 5000000);
                 Clock::time_point sent = Clock::now();
+                if (rate > 0) {
+                    // Spread the connections over one interval, then keep to the schedule.
+                    sent = start + interval * c / connections + interval * i;
+                    if (sent >= end) break;
+                    std::this_thread::sleep_until(sent);
+                }
                 auto page = client.Get(path);
                 if (!page || page->status != 200) {
                     ++failed;
@@ -87,7 +100,7 @@ int main(int argc, char **argv) {
                     const httplib::Params form{{"mode", "regist"},
                                                {"token", TokenOf(page->body)},
                                                {"name", "負荷" + std::to_string(c) + "-" + std::to_string(i)}};
-                    sent = Clock::now();
+                    if (rate <= 0) sent = Clock::now();
                     auto answer = client.Post("/kovadir/ranking.php", form);
                     if (!answer || answer->status != 303) {
                         ++failed;
@@ -107,10 +120,10 @@ int main(int argc, char **argv) {
 
     const double seconds = std::chrono::duration<double>(duration).count();
     const std::size_t count = latencies.size();
-    std::printf("%s: %zu in %.0f s = %.0f/s with %d connections; latency ms p50 %.2f p90 %.2f p99 %.2f max %.2f; "
+    std::printf("%s%s: %zu in %.0f s = %.0f/s with %d connections; latency ms p50 %.2f p90 %.2f p99 %.2f max %.2f; "
                 "failures %ld\n",
-                registering ? "registrations" : "report pages", count, seconds, static_cast<double>(count) / seconds,
-                connections, Percentile(latencies, 0.50), Percentile(latencies, 0.90), Percentile(latencies, 0.99),
-                Percentile(latencies, 1.0), failures);
+                registering ? "registrations" : "report pages", rate > 0 ? " (paced)" : "", count, seconds,
+                static_cast<double>(count) / seconds, connections, Percentile(latencies, 0.50),
+                Percentile(latencies, 0.90), Percentile(latencies, 0.99), Percentile(latencies, 1.0), failures);
     return failures == 0 ? 0 : 1;
 }

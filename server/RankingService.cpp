@@ -66,7 +66,7 @@ void RankingService::Mount(httplib::Server &server, bool https) {
     server.set_read_timeout(5, 0);
     server.set_write_timeout(5, 0);
     server.set_keep_alive_timeout(5);
-    server.set_keep_alive_max_count(100);
+    server.set_keep_alive_max_count(1000);
     // A page goes out in two writes (head, body): without this the second waits for an ACK.
     server.set_tcp_nodelay(true);
 
