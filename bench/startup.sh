@@ -21,7 +21,6 @@ trap 'stop_virtual_display; rm -rf "$work"' EXIT
 # is there from the second start on, as in every start but the first.
 cp "$bin/mirelo" "$bin/Mirelo.bmp" "$work/"
 [ ! -f "$bin/Mirelo.ico" ] || cp "$bin/Mirelo.ico" "$work/"
-export MIRELO_LOCK_FILE="$work/instance.lock"
 "$bin/mirelo_startup_timer" "$work/mirelo" >/dev/null
 
 median() { sort -n | awk '{a[NR]=$1} END {n=NR; print (n%2) ? a[(n+1)/2] : (a[n/2]+a[n/2+1])/2}'; }

@@ -8,7 +8,10 @@ namespace mirelo::platform::Misc {
 std::int32_t RoundHalfEven(double value) { return static_cast<std::int32_t>(std::nearbyint(value)); }
 
 void ExitIfPrevInstance(Process &process) {
-    if (process.OtherInstanceRunning()) process.EndNow();
+    if (!process.OtherInstanceRunning()) return;
+    // The player started the game again: show them the one that runs.
+    process.AskOtherInstanceToComeForward();
+    process.EndNow();
 }
 
 void FitClientArea(Window &form, std::int16_t w, std::int16_t h) {

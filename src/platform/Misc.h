@@ -20,7 +20,8 @@ void Swap(T &a, T &b) {
 // screen still centres correctly.
 std::int32_t RoundHalfEven(double value);
 
-// Ends the process at once when another instance of the program is running.
+// Ends the process at once when another instance of the program is running, after
+// asking that instance to bring its window forward.
 void ExitIfPrevInstance(Process &process);
 
 // Gives the window an inner area of w x h pixels whatever its frame.

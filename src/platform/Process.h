@@ -17,6 +17,9 @@ public:
 
     // Whether another instance of the program is already running.
     virtual bool OtherInstanceRunning() = 0;
+    // Asks that other instance to bring its window forward; returns at once when
+    // there is none or it does not answer.
+    virtual void AskOtherInstanceToComeForward() = 0;
     // The directory that holds the program file.
     virtual std::filesystem::path ProgramDirectory() = 0;
     // The best-time file this run reads and writes.

@@ -13,7 +13,6 @@ make_game_dir() {
   cp "$bin/mirelo" "$bin/Mirelo.bmp" "$bin/Mirelo.ico" "$GAME_DIR/"
   GAME_PROGRAM="$GAME_DIR/mirelo"
   SCORE_FILE="$GAME_DIR/Mirelo.dat"
-  export MIRELO_LOCK_FILE="$GAME_DIR/instance.lock"
 }
 
 # The program installed under a root directory (an unpacked package): the
@@ -25,7 +24,6 @@ use_installed_game() {
   [ -x "$GAME_PROGRAM" ] || fail "no installed program in $root"
   export XDG_DATA_HOME="$GAME_DIR/data" XDG_DATA_DIRS="$GAME_DIR/no-system-data"
   SCORE_FILE="$XDG_DATA_HOME/Mirelo/Mirelo.dat"
-  export MIRELO_LOCK_FILE="$GAME_DIR/instance.lock"
 }
 
 start_game() {

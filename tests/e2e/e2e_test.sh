@@ -54,6 +54,44 @@ second_instance_ends_at_once_and_close_saves)
   [ "$(head -c 4 "$GAME_DIR/Mirelo.dat")" = "Mrlo" ] || fail "no best-time file after closing"
   [ "$(stat -c %s "$GAME_DIR/Mirelo.dat")" = 117 ] || fail "unexpected size of the default best-time file"
   ;;
+one_instance_per_best_time_file_whatever_the_environment)
+  start_game
+  # Other private runtime directories, or none: the lock is the best-time file's.
+  other_runtime=$(mktemp -d)
+  chmod 700 "$other_runtime"
+  timeout 10 env -u XDG_RUNTIME_DIR -u TMPDIR "$GAME_DIR/mirelo" 2>/dev/null ||
+    fail "a second copy ran without XDG_RUNTIME_DIR"
+  timeout 10 env XDG_RUNTIME_DIR="$other_runtime" TMPDIR="$other_runtime" "$GAME_DIR/mirelo" 2>/dev/null ||
+    fail "a second copy ran with another XDG_RUNTIME_DIR"
+  # Through a symbolic link to its folder the file is the same.
+  ln -s "$GAME_DIR" "$other_runtime/link"
+  timeout 10 "$other_runtime/link/mirelo" 2>/dev/null || fail "a second copy ran through a link"
+  rm -rf "$other_runtime"
+  [ "$(xdotool search --onlyvisible --pid "$GAME_PID" | wc -l)" = 1 ] || fail "more than one window"
+  # A game in another folder has a best-time file of its own and runs beside it.
+  second_dir=$(mktemp -d)
+  cp "$GAME_DIR/mirelo" "$GAME_DIR/Mirelo.bmp" "$second_dir/"
+  "$second_dir/mirelo" 2>/dev/null &
+  second_pid=$!
+  timeout 20 xdotool search --sync --onlyvisible --pid "$second_pid" >/dev/null || fail "the other folder's game did not start"
+  kill -TERM "$second_pid"
+  wait "$second_pid" || true
+  rm -rf "$second_dir"
+  stop_game
+  ;;
+second_start_brings_the_running_game_forward)
+  start_game
+  xdotool windowminimize --sync "$GAME_WINDOW"
+  [ -z "$(xdotool search --onlyvisible --pid "$GAME_PID")" ] || fail "the window did not go away"
+  timeout 10 "$GAME_DIR/mirelo" 2>/dev/null || fail "the second instance did not end by itself"
+  for _ in $(seq 1 50); do
+    [ -n "$(xdotool search --onlyvisible --pid "$GAME_PID")" ] && [ "$(xdotool getactivewindow)" = "$GAME_WINDOW" ] && break
+    sleep 0.1
+  done
+  [ -n "$(xdotool search --onlyvisible --pid "$GAME_PID")" ] || fail "the running game was not shown again"
+  [ "$(xdotool getactivewindow)" = "$GAME_WINDOW" ] || fail "the running game was not activated"
+  stop_game
+  ;;
 whole_game_on_level_1_records_a_best_time)
   start_game
   play_level_1_game

@@ -141,6 +141,7 @@ struct ProcessEnded {};
 class FakeProcess final : public platform::Process {
 public:
     bool OtherInstanceRunning() override { return otherInstance; }
+    void AskOtherInstanceToComeForward() override { ++comeForwardRequests; }
     std::filesystem::path ProgramDirectory() override { return directory; }
     std::filesystem::path ScoreFilePath() override { return directory / "Mirelo.dat"; }
     std::filesystem::path StripPath() override { return directory / "Mirelo.bmp"; }
@@ -152,6 +153,7 @@ public:
     }
 
     bool otherInstance = false;
+    int comeForwardRequests = 0;
     std::filesystem::path directory = "/nonexistent-mirelo-dir";
     int endCount = 0;
 };

@@ -40,6 +40,7 @@ protected:
 
 TEST_F(FormMainTest, StartUpLoadsTheTableAndStripBesideTheProgramAndShowsLevel3) {
     form.Form_Load();
+    EXPECT_EQ(fake.process.comeForwardRequests, 0);
     EXPECT_EQ(form.ScoreLoader().FileName(), directory / "Mirelo.dat");
     EXPECT_EQ(form.ScoreLoader().HighScore(0), NO_TIME);
     ASSERT_EQ(fake.surface.loadedStrips.size(), 1u);
@@ -52,9 +53,10 @@ TEST_F(FormMainTest, StartUpLoadsTheTableAndStripBesideTheProgramAndShowsLevel3)
     EXPECT_EQ(fake.window.alwaysOnTop, std::vector<bool>{false});
 }
 
-TEST_F(FormMainTest, ASecondInstanceEndsBeforeReadingAnything) {
+TEST_F(FormMainTest, ASecondInstanceBringsTheFirstForwardAndEndsBeforeReadingAnything) {
     fake.process.otherInstance = true;
     EXPECT_THROW(form.Form_Load(), ProcessEnded);
+    EXPECT_EQ(fake.process.comeForwardRequests, 1);
     EXPECT_TRUE(fake.surface.loadedStrips.empty());
     EXPECT_EQ(form.ScoreLoader().FileName(), std::filesystem::path());
 }

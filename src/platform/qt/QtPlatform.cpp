@@ -2,6 +2,7 @@
 
 #include "QtText.h"
 
+#include <QApplication>
 #include <QFile>
 
 namespace mirelo::platform::qt {
@@ -20,11 +21,24 @@ QtPlatform::QtPlatform()
       menu_(&mainWindow_), platform_{surface_, window_, random_, clock_, dialogs_, menu_, process_, shell_} {
     surface_.AttachView(&mainWindow_);
     mainWindow_.setWindowIcon(icon_);
+    process_.SetComeForwardHandler([this] { BringMainWindowForward(); });
 }
 
 void QtPlatform::ShowMainWindow() {
     mainWindow_.show();
     mainWindow_.activateWindow();
+}
+
+void QtPlatform::BringMainWindowForward() {
+    if (!mainWindow_.isVisible()) return; // still starting: it is shown when ready
+    if (mainWindow_.isMinimized()) mainWindow_.showNormal();
+    mainWindow_.raise();
+    mainWindow_.activateWindow();
+    // An open box keeps the input: it comes forward above the window.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 } // namespace mirelo::platform::qt

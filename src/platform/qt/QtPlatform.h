@@ -32,6 +32,9 @@ public:
     void SetEvents(WindowEvents *events) { mainWindow_.SetEvents(events); }
     // Shows the main window where the program has put it.
     void ShowMainWindow();
+    // Raises and activates the main window, and the box open over it (a second start
+    // asks for this).
+    void BringMainWindowForward();
 
     QtMainWindow &MainWindow() { return mainWindow_; }
     const QImage &SurfaceImage() const { return surface_.Image(); }

@@ -3,44 +3,27 @@
 #include "QtText.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QStandardPaths>
 #include <QVersionNumber>
 
 #include <cstdlib>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace mirelo::platform::qt {
 
-QString QtProcess::LockFilePath() {
-    if (qEnvironmentVariableIsSet("MIRELO_LOCK_FILE")) return qEnvironmentVariable("MIRELO_LOCK_FILE");
-    // The user's private runtime directory where there is one, else the temporary
-    // directory with the user in the name.
-    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (!runtime.isEmpty()) return QDir(runtime).filePath(QStringLiteral("mirelo.lock"));
+bool QtProcess::OtherInstanceRunning() {
+    if (!lock_) {
+        lock_ = std::make_unique<QtInstanceLock>(ScoreFilePath());
+        lock_->SetComeForwardHandler(comeForward_);
     }
-#ifdef Q_OS_UNIX
-    const QString user = QString::number(::getuid());
-#else
-    const QString user = qEnvironmentVariable("USERNAME");
-#endif
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("mirelo-%1.lock").arg(user));
+    return !lock_->TryTake();
 }
 
-bool QtProcess::OtherInstanceRunning() {
-    if (lock_ && lock_->isLocked()) return false;
-    lock_ = std::make_unique<QLockFile>(LockFilePath());
-    // Only a dead owner makes a lock stale, never its age: the first instance may run
-    // for days.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) return false;
-    // A lock that cannot be made at all (no such directory, no rights) tells nothing
-    // about another instance; the program then runs unguarded rather than not at all.
-    return lock_->error() == QLockFile::LockFailedError;
+void QtProcess::AskOtherInstanceToComeForward() {
+    if (lock_) lock_->AskHolderToComeForward();
+}
+
+void QtProcess::SetComeForwardHandler(std::function<void()> handler) {
+    comeForward_ = std::move(handler);
+    if (lock_) lock_->SetComeForwardHandler(comeForward_);
 }
 
 std::filesystem::path QtProcess::ProgramDirectory() { return ToPath(QCoreApplication::applicationDirPath()); }
@@ -66,7 +49,7 @@ Version QtProcess::ProgramVersion() {
 }
 
 void QtProcess::EndNow() {
-    if (lock_) lock_->unlock();
+    if (lock_) lock_->Release();
     std::_Exit(0);
 }
 

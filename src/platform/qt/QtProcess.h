@@ -1,25 +1,24 @@
 #pragma once
 #include "QtGameFiles.h"
+#include "QtInstanceLock.h"
 #include "platform/Process.h"
 
-#include <QLockFile>
-#include <QString>
-
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace mirelo::platform::qt {
 
 // Process facts from QCoreApplication (name, version, directory), the files of the
-// layout the program runs in (see LocateGameFiles) and the single instance lock: a
-// per-user lock file held for the life of the process. The environment variable
-// MIRELO_LOCK_FILE, when set, names another lock file (tests).
+// layout the program runs in (see LocateGameFiles) and the single instance lock on
+// the best-time file, held for the life of the process.
 class QtProcess final : public Process {
 public:
-    static QString LockFilePath();
-
     // Takes the lock on the first call; true when another living process holds it.
     bool OtherInstanceRunning() override;
+    void AskOtherInstanceToComeForward() override;
+    // What the holder of the lock does when a second start asks it to come forward.
+    void SetComeForwardHandler(std::function<void()> handler);
     std::filesystem::path ProgramDirectory() override;
     std::filesystem::path ScoreFilePath() override;
     std::filesystem::path StripPath() override;
@@ -32,7 +31,8 @@ public:
 private:
     const GameFiles &Files();
 
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<QtInstanceLock> lock_;
+    std::function<void()> comeForward_;
     std::optional<GameFiles> files_;
 };
 
