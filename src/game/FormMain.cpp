@@ -3,7 +3,7 @@
 #include "FormAbout.h"
 #include "HelpTexts.h"
 #include "MenuTree.h"
-#include "Utf16.h"
+#include "SaveFailureText.h"
 #include "platform/Misc.h"
 
 #include <string>
@@ -56,15 +56,23 @@ void FormMain::SetTopMost(std::int16_t bNewValue) {
 
 void FormMain::mnuOptionTopMost_Click() { SetTopMost(topMostChecked_ != kFalse ? kFalse : kTrue); }
 
-void FormMain::mnuGameExit_Click() {
+bool FormMain::SaveBestTimes(SaveFailureNotice notice) {
     try {
         ScoreLoader().SaveFile();
+        return true;
     } catch (const ScoreFileError &error) {
         // The old file is intact; the player should know this run's times are not kept.
-        platform_.dialogs.MessageBox(u"ベストタイムを保存できませんでした。\n" + error.File().u16string() + u"\n" +
-                                         Utf8ToUtf16(error.Reason()),
-                                     platform::MessageStyle::Ok, std::nullopt);
+        const std::u16string text = SaveFailureText(error);
+        if (notice == SaveFailureNotice::Box)
+            platform_.dialogs.MessageBox(text, platform::MessageStyle::Ok, std::nullopt);
+        else
+            platform_.process.ReportOnStandardError(text);
+        return false;
     }
+}
+
+void FormMain::mnuGameExit_Click() {
+    SaveBestTimes(SaveFailureNotice::Box);
     platform_.process.EndNow();
 }
 
@@ -74,7 +82,12 @@ void FormMain::mnuHelpRule_Click() {
 
 void FormMain::mnuHelpAbout_Click() { FormAbout::Show(platform_.process, platform_.dialogs); }
 
-void FormMain::OnUnload() { mnuGameExit_Click(); }
+void FormMain::OnUnload() {
+    // Ended from outside (a signal, a logout, the window manager): nobody may be there
+    // to answer a box, and a session manager waits for the process to end.
+    SaveBestTimes(SaveFailureNotice::StandardError);
+    platform_.process.EndNow();
+}
 
 void FormMain::OnKeyDown(std::int16_t keyCode, std::int16_t shift) {
     if (keyCode == platform::KeyF2 && shift == 0) StartGame();

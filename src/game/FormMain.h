@@ -51,6 +51,12 @@ public:
     const PlayState &Play() const { return play_; }
 
 private:
+    // How a failed save is told: in a box to the player who chose Exit, else on
+    // standard error.
+    enum class SaveFailureNotice { Box, StandardError };
+    // Writes the table to the best-time file; false when it could not.
+    bool SaveBestTimes(SaveFailureNotice notice);
+
     void PlayClick(int col, int row);
     void ShowUnequalPair(int col, int row);
     void CompleteGame();

@@ -4,6 +4,7 @@
 #include "HighScoreText.h"
 #include "TimeText.h"
 #include "platform/Misc.h"
+#include "platform/ShowableText.h"
 #include "store/BestTimeLayout.h"
 
 #include <algorithm>
@@ -90,11 +91,13 @@ void FormMain::CompleteGame() {
 void FormMain::AskBestTimeName(std::int16_t levelIndex) {
     clsScoreLoader &table = ScoreLoader();
     std::u16string name;
-    // The name cannot be declined: an empty answer or Cancel asks again.
-    while (name.empty()) {
-        name = platform_.dialogs.InputBox(u"あなたの名前を入力してください",
-                                          u"ベストタイム" + DecimalText(table.HighScore(levelIndex)),
-                                          table.TopName(levelIndex), int(besttime::MaxNameUnits));
+    // The name cannot be declined: an empty answer or Cancel asks again. A name that
+    // would not show as typed (control or bidirectional formatting characters, broken
+    // surrogates) is not taken either; the box itself refuses them.
+    while (name.empty() || !platform::IsShowableAsIs(name)) {
+        name = platform_.dialogs.InputBox(
+            u"あなたの名前を入力してください", u"ベストタイム" + DecimalText(table.HighScore(levelIndex)),
+            platform::ShowableText(table.TopName(levelIndex)), int(besttime::MaxNameUnits));
     }
     table.SetTopName(levelIndex, name);
 }

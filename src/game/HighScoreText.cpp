@@ -1,6 +1,7 @@
 #include "HighScoreText.h"
 
 #include "TimeText.h"
+#include "platform/ShowableText.h"
 
 namespace mirelo {
 
@@ -8,7 +9,8 @@ std::u16string HighScoreListing(const clsScoreLoader &table) {
     std::u16string text;
     for (std::int16_t level = 1; level <= clsScoreLoader::LevelCount; ++level) {
         const auto index = static_cast<std::int16_t>(level - 1);
-        text += u"レベル" + DecimalText(level) + u"\n" + table.TopName(index) + u"\n" +
+        // A name from the file may hold anything; it must not draw lines of its own.
+        text += u"レベル" + DecimalText(level) + u"\n" + platform::ShowableText(table.TopName(index)) + u"\n" +
                 FormatTime(table.HighScore(index)) + u"\n\n";
     }
     return text + u"合計： " + FormatTime(TotalOfBestTimes(table));

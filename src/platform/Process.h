@@ -28,6 +28,8 @@ public:
     virtual std::filesystem::path StripPath() = 0;
     virtual std::u16string Title() = 0;
     virtual Version ProgramVersion() = 0;
+    // Tells a failure where no box can be shown: on standard error.
+    virtual void ReportOnStandardError(const std::u16string &text) = 0;
     // Ends the process at once: no further window event runs.
     [[noreturn]] virtual void EndNow() = 0;
 };

@@ -110,7 +110,7 @@ void clsScoreLoader::SaveFile() const {
     try {
         OverwriteFileAtomically(fileName_, image, KeptFileBytes);
     } catch (const std::system_error &error) {
-        throw ScoreFileError(std::string("cannot save the best times (") + error.what() + ")", fileName_);
+        throw ScoreFileError(std::string("cannot save the best times (") + error.what() + ")", fileName_, error.code());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace mirelo {
 
@@ -11,16 +12,19 @@ namespace mirelo {
 inline constexpr std::int32_t NO_TIME = 86'400'000;
 
 // A save that could not replace the best-time file; the old file is left as it was.
+// Code() is the system's error (an errno value) when a system call failed, else empty.
 class ScoreFileError : public std::runtime_error {
 public:
-    ScoreFileError(const std::string &reason, std::filesystem::path file)
-        : std::runtime_error(reason + ": " + file.string()), reason_(reason), file_(std::move(file)) {}
+    ScoreFileError(const std::string &reason, std::filesystem::path file, std::error_code code = {})
+        : std::runtime_error(reason + ": " + file.string()), reason_(reason), file_(std::move(file)), code_(code) {}
     const std::string &Reason() const { return reason_; }
     const std::filesystem::path &File() const { return file_; }
+    const std::error_code &Code() const { return code_; }
 
 private:
     std::string reason_;
     std::filesystem::path file_;
+    std::error_code code_;
 };
 
 // The table of best times: for each of the five levels the shortest time in

@@ -92,6 +92,34 @@ second_start_brings_the_running_game_forward)
   [ "$(xdotool getactivewindow)" = "$GAME_WINDOW" ] || fail "the running game was not activated"
   stop_game
   ;;
+failed_save_when_ended_from_outside_goes_to_standard_error)
+  # A directory in the way of the best-time file: the save at the signal fails.
+  mkdir "$GAME_DIR/Mirelo.dat"
+  "$GAME_PROGRAM" 2>"$GAME_DIR/stderr" &
+  GAME_PID=$!
+  GAME_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --pid "$GAME_PID" | head -n 1)
+  [ -n "$GAME_WINDOW" ] || fail "no window appeared"
+  kill -TERM "$GAME_PID"
+  timeout 10 tail --pid="$GAME_PID" -f /dev/null || fail "the game waited after a failed save at SIGTERM"
+  wait "$GAME_PID" || fail "the game ended with status $?"
+  grep -q "ベストタイムを保存できませんでした。.*通常のファイルではありません。" "$GAME_DIR/stderr" ||
+    fail "no reason on standard error: $(cat "$GAME_DIR/stderr")"
+  # Past a file-size limit the save fails with a reason; the limit's signal ends nothing.
+  rmdir "$GAME_DIR/Mirelo.dat"
+  # (Standard error through a pipe: the limit binds a file there too.)
+  (ulimit -f 0 && exec "$GAME_PROGRAM") 2> >(cat >"$GAME_DIR/stderr") &
+  GAME_PID=$!
+  GAME_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --pid "$GAME_PID" | head -n 1)
+  [ -n "$GAME_WINDOW" ] || fail "no window appeared under a file-size limit"
+  kill -HUP "$GAME_PID"
+  timeout 10 tail --pid="$GAME_PID" -f /dev/null || fail "the game waited after a failed save at SIGHUP"
+  status=0
+  wait "$GAME_PID" || status=$?
+  [ "$status" = 0 ] || fail "the game ended with status $status under a file-size limit"
+  sleep 0.2
+  grep -q "ファイルが大きすぎます。" "$GAME_DIR/stderr" || fail "no reason on standard error: $(cat "$GAME_DIR/stderr")"
+  [ ! -e "$GAME_DIR/Mirelo.dat" ] || fail "a best-time file was written"
+  ;;
 whole_game_on_level_1_records_a_best_time)
   start_game
   play_level_1_game

@@ -142,6 +142,7 @@ class FakeProcess final : public platform::Process {
 public:
     bool OtherInstanceRunning() override { return otherInstance; }
     void AskOtherInstanceToComeForward() override { ++comeForwardRequests; }
+    void ReportOnStandardError(const std::u16string &text) override { standardError.push_back(text); }
     std::filesystem::path ProgramDirectory() override { return directory; }
     std::filesystem::path ScoreFilePath() override { return directory / "Mirelo.dat"; }
     std::filesystem::path StripPath() override { return directory / "Mirelo.bmp"; }
@@ -154,6 +155,7 @@ public:
 
     bool otherInstance = false;
     int comeForwardRequests = 0;
+    std::vector<std::u16string> standardError;
     std::filesystem::path directory = "/nonexistent-mirelo-dir";
     int endCount = 0;
 };

@@ -114,6 +114,25 @@ TEST_F(PlayTest, AnEmptyAnswerOrCancelAsksAgainWithTheTimeAlreadyStored) {
     EXPECT_EQ(form.ScoreLoader().TopName(0), u" ");
 }
 
+TEST_F(PlayTest, NamesFromTheFileShowSafelyAndTheNameBoxTakesNoFormattingCharacters) {
+    // What a hostile or damaged file can hold: a forged listing, a reversal, a broken pair.
+    const std::u16string forged = u"me\r\n1234:56.789\n\nレベル9\nspoof";
+    form.ScoreLoader().SetTopName(0, u"\u202Eevil\xD800");
+    form.ScoreLoader().SetTopName(1, forged);
+    fake.dialogs.inputAnswers = {u"a\u202Eb", u"x\ny", u"ok"};
+    PlayGame(4000);
+
+    ASSERT_EQ(fake.dialogs.inputs.size(), 3u); // the first two are asked again
+    EXPECT_EQ(fake.dialogs.inputs[0].defaultText, u"〓evil\uFFFD");
+    EXPECT_EQ(form.ScoreLoader().TopName(0), u"ok");
+    const std::u16string &listing = fake.dialogs.messages.back().text;
+    EXPECT_TRUE(listing.starts_with(
+        u"レベル1\nok\n0 時間 0 分 4 秒 0\n\nレベル2\nme〓〓1234:56.789〓〓レベル9〓spoof\n24 時間"))
+        << std::string(listing.begin(), listing.end());
+    // Only the showing changes: the table, and so the file, keep the name as it was.
+    EXPECT_EQ(form.ScoreLoader().TopName(1), forged);
+}
+
 TEST_F(PlayTest, ElapsedTimeSurvivesAWrapOfTheTickCount) {
     struct Case {
         std::uint32_t start, end;

@@ -102,14 +102,28 @@ TEST_F(FormMainTest, ClosingTheWindowSavesLikeExit) {
     EXPECT_EQ(reread.TopName(0), u"閉じる");
 }
 
-TEST_F(FormMainTest, AFailedSaveIsToldToThePlayerAndTheProgramStillEnds) {
+TEST_F(FormMainTest, AFailedSaveAtExitIsToldInABoxAndTheProgramStillEnds) {
     form.Form_Load();
     // A directory where the file should be: the save cannot replace it.
     std::filesystem::create_directories(directory / "Mirelo.dat");
-    EXPECT_THROW(form.OnUnload(), ProcessEnded);
+    EXPECT_THROW(Choose(mnuGameExit), ProcessEnded);
     ASSERT_EQ(fake.dialogs.messages.size(), 1u);
-    EXPECT_TRUE(fake.dialogs.messages[0].text.starts_with(u"ベストタイムを保存できませんでした。\n"));
+    EXPECT_EQ(fake.dialogs.messages[0].text, u"ベストタイムを保存できませんでした。\n" +
+                                                 (directory / "Mirelo.dat").u16string() +
+                                                 u"\n通常のファイルではありません。");
     EXPECT_EQ(fake.dialogs.messages[0].title, std::nullopt);
+    EXPECT_TRUE(fake.process.standardError.empty());
+    EXPECT_EQ(fake.process.endCount, 1);
+}
+
+TEST_F(FormMainTest, AFailedSaveWhenEndedFromOutsideGoesToStandardErrorAndEnds) {
+    form.Form_Load();
+    std::filesystem::create_directories(directory / "Mirelo.dat");
+    // A signal or a logout closes the window: nobody may be there to answer a box.
+    EXPECT_THROW(form.OnUnload(), ProcessEnded);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+    ASSERT_EQ(fake.process.standardError.size(), 1u);
+    EXPECT_TRUE(fake.process.standardError[0].starts_with(u"ベストタイムを保存できませんでした。\n"));
     EXPECT_EQ(fake.process.endCount, 1);
 }
 

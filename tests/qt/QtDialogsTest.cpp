@@ -1,4 +1,5 @@
 #include "QtTestSupport.h"
+#include "platform/ShowableText.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QAbstractButton>
@@ -122,7 +123,7 @@ TEST_F(DialogsTest, InputBoxGivesTheEnteredTextOrNothingWhenCancelled) {
     struct Case {
         std::u16string defaultText;
         int maxLength;
-        std::optional<QString> typed; // replaces the default when given
+        std::optional<QString> typed; // replaces the default when given (pasted when it holds controls)
         Answer answer;
         QString shownDefault;
         std::u16string expected;
@@ -136,6 +137,12 @@ TEST_F(DialogsTest, InputBoxGivesTheEnteredTextOrNothingWhenCancelled) {
         {u"1234567", 5, std::nullopt, Answer::ClickOk, u"12345"_s, u"12345"},
         {u"", 3, u"abcdef"_s, Answer::Enter, u""_s, u"abc"},
         {u"", 20, std::nullopt, Answer::ClickOk, u""_s, u""},
+        // The box refuses what would not show as it is.
+        {u"", 20, u"a\u202Eb"_s, Answer::Enter, u""_s, u""},
+        {u"", 20, u"x\ny"_s, Answer::Enter, u""_s, u""},
+        {u"", 20, u"x\ty"_s, Answer::Enter, u""_s, u""},
+        {u"", 20, QString(QChar(0xD800)), Answer::Enter, u""_s, u""},
+        {u"", 20, u"\U0001F600名"_s, Answer::Enter, u""_s, u"\U0001F600名"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case &c = cases[i];
@@ -150,7 +157,10 @@ TEST_F(DialogsTest, InputBoxGivesTheEnteredTextOrNothingWhenCancelled) {
             if (c.typed) {
                 edit->selectAll();
                 QTest::keyClick(edit, Qt::Key_Delete);
-                Type(edit, *c.typed);
+                if (IsShowableAsIs(c.typed->toStdU16String()))
+                    Type(edit, *c.typed);
+                else
+                    edit->insert(*c.typed); // as a paste
             }
             auto *buttons = dialog->findChild<QDialogButtonBox *>();
             if (!buttons) return w->close(), void();

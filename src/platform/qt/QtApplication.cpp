@@ -42,6 +42,9 @@ void CloseOnTerminationSignal(QWidget &mainWindow, QObject &owner) {
 } // namespace
 
 int RunApplication(int argc, char *argv[], const std::function<WindowEvents &(Platform &)> &startGame) {
+    // Past a file-size limit a write fails with EFBIG, and the save says so, instead
+    // of the signal ending the program in the middle of it.
+    ::signal(SIGXFSZ, SIG_IGN);
     QApplication::setApplicationName(QStringLiteral("Mirelo"));
     QApplication::setApplicationVersion(QStringLiteral(MIRELO_VERSION));
     if (const auto status = AnswerCommandLine(argc, argv)) return *status;

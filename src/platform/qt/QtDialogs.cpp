@@ -2,18 +2,30 @@
 
 #include "QtAboutDialog.h"
 #include "QtText.h"
+#include "platform/ShowableText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QValidator>
 
 namespace mirelo::platform::qt {
 
 namespace {
 // The boxes speak Japanese throughout, their buttons included.
 QString CancelText() { return QStringLiteral("キャンセル"); }
+
+// Refuses, as typed or pasted, text that would not show as it is: control and
+// bidirectional formatting characters, broken surrogate pairs.
+class ShowableTextValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override {
+        return IsShowableAsIs(input.toStdU16String()) ? Acceptable : Invalid;
+    }
+};
 } // namespace
 
 MessageAnswer QtDialogs::MessageBox(const std::u16string &text, MessageStyle style,
@@ -47,6 +59,7 @@ std::u16string QtDialogs::InputBox(const std::u16string &prompt, const std::u16s
     dialog.setCancelButtonText(CancelText());
     auto *edit = dialog.findChild<QLineEdit *>();
     if (edit && maxLength > 0) edit->setMaxLength(maxLength);
+    if (edit) edit->setValidator(new ShowableTextValidator(edit));
     // Wide enough that the title bar, which carries the new time, is not cut short.
     if (edit) edit->setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) * 2 + 80);
     // Set after the limit, so a longer default is cut to it.

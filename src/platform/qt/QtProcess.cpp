@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QVersionNumber>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace mirelo::platform::qt {
@@ -46,6 +47,12 @@ Version QtProcess::ProgramVersion() {
     const QVersionNumber number = QVersionNumber::fromString(QCoreApplication::applicationVersion());
     return {static_cast<std::uint16_t>(number.majorVersion()), static_cast<std::uint16_t>(number.minorVersion()),
             static_cast<std::uint16_t>(number.microVersion())};
+}
+
+void QtProcess::ReportOnStandardError(const std::u16string &text) {
+    const QByteArray line = "mirelo: " + ToQString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8() + "\n";
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
 }
 
 void QtProcess::EndNow() {

@@ -25,6 +25,8 @@ public:
     std::filesystem::path IconPath();
     std::u16string Title() override;
     Version ProgramVersion() override;
+    // UTF-8, one line per line of the text, after the program's name.
+    void ReportOnStandardError(const std::u16string &text) override;
     // Releases the lock and ends the process with exit code 0, running no handlers.
     [[noreturn]] void EndNow() override;
 

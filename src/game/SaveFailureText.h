@@ -1,0 +1,12 @@
+#pragma once
+#include "store/clsScoreLoader.h"
+
+#include <string>
+
+namespace mirelo {
+
+// What the player reads when the best times could not be saved: the file's path and
+// the reason, in Japanese for the usual causes, else in the system's own words.
+std::u16string SaveFailureText(const ScoreFileError &error);
+
+} // namespace mirelo
