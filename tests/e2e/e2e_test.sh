@@ -163,7 +163,6 @@ installed_game_as_an_ordinary_user)
   GAME_RUNNER=(setpriv --reuid=65534 --regid=65534 --clear-groups
     env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime")
   SCORE_FILE="$home/.local/share/Mirelo/Mirelo.dat"
-  export MIRELO_LOCK_FILE="$runtime/instance.lock"
   start_game
   play_level_1_game
   stop_game
