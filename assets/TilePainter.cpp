@@ -77,17 +77,28 @@ QPoint innermostPixel(const QPainterPath &shape) {
     return best;
 }
 
-// A two-colour pattern over the whole tile, decided pixel by pixel so it stays crisp.
-template <class IsFirst>
-QBrush pattern(const QColor &first, const QColor &second, IsFirst isFirst) {
-    QImage image(kTileSize, kTileSize, QImage::Format_RGB32);
-    for (int y = 0; y < kTileSize; ++y)
-        for (int x = 0; x < kTileSize; ++x)
-            image.setPixelColor(x, y, isFirst(x, y) ? first : second);
-    return QBrush(image);
+// Positive remainder of a division of real numbers.
+qreal mod(qreal value, qreal divisor) {
+    const qreal r = std::fmod(value, divisor);
+    return r < 0 ? r + divisor : r;
 }
 
-void fillStyled(QPainter &p, const QPainterPath &shape, int style, const QColor &colour) {
+// A two-colour pattern over the whole tile, decided pixel by pixel at the scale it is
+// drawn, so it stays crisp and gains detail at 2x and 3x. The rule sees the centre of
+// each pixel in tile coordinates (0 to 32): at 1x these are x + 0.5, y + 0.5.
+template <class IsFirst>
+QBrush pattern(int scale, const QColor &first, const QColor &second, IsFirst isFirst) {
+    const int size = kTileSize * scale;
+    QImage image(size, size, QImage::Format_RGB32);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.setPixelColor(x, y, isFirst((x + 0.5) / scale, (y + 0.5) / scale) ? first : second);
+    QBrush brush(image);
+    brush.setTransform(QTransform::fromScale(1.0 / scale, 1.0 / scale)); // one image pixel per device pixel
+    return brush;
+}
+
+void fillStyled(QPainter &p, int scale, const QPainterPath &shape, int style, const QColor &colour) {
     switch (style) {
     case 0: // solid
         p.fillPath(shape, colour);
@@ -97,34 +108,36 @@ void fillStyled(QPainter &p, const QPainterPath &shape, int style, const QColor 
         p.fillPath(inset(shape, 2.5), kPaper);
         break;
     case 2: // horizontal stripes
-        p.fillPath(shape, pattern(colour, kPaper, [](int, int y) { return y % 5 < 3; }));
+        p.fillPath(shape, pattern(scale, colour, kPaper, [](qreal, qreal y) { return mod(y, 5) < 3; }));
         break;
     case 3: // polka dots
-        p.fillPath(shape, pattern(colour, kPaper, [](int x, int y) {
-                       const int u = (x + 1) % 5, v = (y + 1) % 5;
-                       const bool dot = u >= 1 && u <= 3 && v >= 1 && v <= 3;
+        p.fillPath(shape, pattern(scale, colour, kPaper, [](qreal x, qreal y) {
+                       const qreal u = mod(x + 1, 5), v = mod(y + 1, 5);
+                       const bool dot = u >= 1 && u < 4 && v >= 1 && v < 4;
                        return !dot;
                    }));
         break;
     case 4: // two-tone: coloured left half, white right half
-        p.fillPath(shape, pattern(colour, kPaper, [](int x, int) { return x < 16; }));
+        p.fillPath(shape, pattern(scale, colour, kPaper, [](qreal x, qreal) { return x < 16; }));
         break;
     case 5: { // target rings around the thickest point of the shape
         const QPoint middle = innermostPixel(shape);
-        p.fillPath(shape, pattern(colour, kPaper, [middle](int x, int y) {
-                       const QPoint d = QPoint(x, y) - middle;
-                       return std::fmod(std::sqrt(d.x() * d.x() + d.y() * d.y()) + 1.5, 5.0) < 3.0;
+        p.fillPath(shape, pattern(scale, colour, kPaper, [middle](qreal x, qreal y) {
+                       const qreal dx = x - 0.5 - middle.x(), dy = y - 0.5 - middle.y();
+                       return std::fmod(std::sqrt(dx * dx + dy * dy) + 1.5, 5.0) < 3.0;
                    }));
         break;
     }
     case 6: // checks
-        p.fillPath(shape, pattern(colour, kPaper, [](int x, int y) { return (x / 3 + y / 3) % 2 == 0; }));
+        p.fillPath(shape, pattern(scale, colour, kPaper, [](qreal x, qreal y) {
+                       return (static_cast<int>(std::floor(x / 3)) + static_cast<int>(std::floor(y / 3))) % 2 == 0;
+                   }));
         break;
     case 7: // two-tone: coloured top half, dark bottom half
-        p.fillPath(shape, pattern(colour, kInk, [](int, int y) { return y < 16; }));
+        p.fillPath(shape, pattern(scale, colour, kInk, [](qreal, qreal y) { return y < 16; }));
         break;
     case 8: // diagonal stripes
-        p.fillPath(shape, pattern(colour, kPaper, [](int x, int y) { return (x + y) % 5 < 3; }));
+        p.fillPath(shape, pattern(scale, colour, kPaper, [](qreal x, qreal y) { return mod(x + y - 1, 5) < 3; }));
         break;
     default:
         break;
@@ -133,15 +146,19 @@ void fillStyled(QPainter &p, const QPainterPath &shape, int style, const QColor 
 
 } // namespace
 
-QImage paintTile(int tile) {
+QImage paintTile(int tile, int scale) {
     const int shape = tile % kShapeCount;
     const int style = tile / kShapeCount;
-    QImage image(kTileSize, kTileSize, QImage::Format_RGB32);
+    QImage image(kTileSize * scale, kTileSize * scale, QImage::Format_RGB32);
     image.fill(kCard);
 
+    // Everything is drawn in tile coordinates (0 to 32), at the resolution of the scale.
     QPainter p(&image);
-    p.setPen(kCardEdge);
-    p.drawRect(0, 0, kTileSize - 1, kTileSize - 1);
+    p.scale(scale, scale);
+    // A card edge one tile pixel wide.
+    for (const QRectF &edge : {QRectF(0, 0, kTileSize, 1), QRectF(0, kTileSize - 1, kTileSize, 1),
+                               QRectF(0, 0, 1, kTileSize), QRectF(kTileSize - 1, 0, 1, kTileSize)})
+        p.fillRect(edge, kCardEdge);
 
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath path = tileShape(shape);
@@ -150,15 +167,16 @@ QImage paintTile(int tile) {
     QPen outline(kInk, 2.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     outline.setMiterLimit(1.5); // no spikes at the sharp tips
     p.strokePath(path, outline);
-    fillStyled(p, path, style, colourOf(shape, style));
+    fillStyled(p, scale, path, style, colourOf(shape, style));
     return image;
 }
 
-QImage paintStrip() {
-    QImage strip(kTileSize * kTileCount, kTileSize, QImage::Format_RGB32);
+QImage paintStrip(int scale) {
+    const int tileSize = kTileSize * scale;
+    QImage strip(tileSize * kTileCount, tileSize, QImage::Format_RGB32);
     QPainter p(&strip);
     for (int k = 0; k < kTileCount; ++k)
-        p.drawImage(k * kTileSize, 0, paintTile(k));
+        p.drawImage(k * tileSize, 0, paintTile(k, scale));
     return strip;
 }
 

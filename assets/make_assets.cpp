@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -31,10 +32,13 @@ int main(int argc, char **argv) {
     const std::filesystem::path dir(argv[1]);
     std::filesystem::create_directories(dir);
 
-    QImageWriter strip(QString::fromStdString((dir / "Mirelo.bmp").string()), "bmp");
-    if (!strip.write(paintStrip())) {
-        std::fprintf(stderr, "cannot write Mirelo.bmp: %s\n", qPrintable(strip.errorString()));
-        return 1;
+    // The strip, and the same strip drawn for screens of 2 and 3 device pixels per pixel.
+    for (const auto &[scale, name] : {std::pair{1, "Mirelo.bmp"}, {2, "Mirelo@2x.bmp"}, {3, "Mirelo@3x.bmp"}}) {
+        QImageWriter strip(QString::fromStdString((dir / name).string()), "bmp");
+        if (!strip.write(paintStrip(scale))) {
+            std::fprintf(stderr, "cannot write %s: %s\n", name, qPrintable(strip.errorString()));
+            return 1;
+        }
     }
 
     const QImage large = paintIcon(48);

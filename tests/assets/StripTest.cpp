@@ -111,4 +111,65 @@ TEST_F(Strip, NoTileLooksLikeAClosedPanel) {
     RecordProperty("greenest_share", std::to_string(greenest));
 }
 
+// The strips for screens of 2 and 3 device pixels per pixel: the same pictures, drawn
+// again at that resolution rather than blown up.
+class ScaledStrip : public testing::TestWithParam<int> {};
+
+// The mean colour of one size x size block.
+QRgb blockMean(const QImage &image, int left, int top, int size) {
+    int r = 0, g = 0, b = 0;
+    for (int y = top; y < top + size; ++y)
+        for (int x = left; x < left + size; ++x) {
+            const QRgb c = image.pixel(x, y);
+            r += qRed(c), g += qGreen(c), b += qBlue(c);
+        }
+    const int n = size * size;
+    return qRgb(r / n, g / n, b / n);
+}
+
+bool blockIsUniform(const QImage &image, int left, int top, int scale) {
+    for (int y = top; y < top + scale; ++y)
+        for (int x = left; x < left + scale; ++x)
+            if (image.pixel(x, y) != image.pixel(left, top)) return false;
+    return true;
+}
+
+TEST_P(ScaledStrip, ShowsTheSamePicturesWithTheirOwnDetail) {
+    const int scale = GetParam();
+    const QString name = QStringLiteral(MIRELO_ASSET_DIR "/Mirelo@%1x.bmp").arg(scale);
+    const QImage scaled = QImageReader(name).read().convertToFormat(QImage::Format_RGB32);
+    const QImage plain = loadStrip();
+    ASSERT_FALSE(scaled.isNull()) << qPrintable(name);
+    ASSERT_EQ(scaled.size(), plain.size() * scale);
+
+    int detailed = 0;
+    double mostUnlike = 0;
+    constexpr int kCell = 4; // pictures are compared by the mean colours of 4 x 4 cells
+    constexpr int kCells = (kTile / kCell) * (kTile / kCell);
+    for (int k = 0; k < kTiles; ++k) {
+        int unlike = 0;
+        for (int y = 0; y < kTile; y += kCell)
+            for (int x = 0; x < kTile; x += kCell) {
+                const int left = k * kTile + x;
+                unlike += colourDiffers(blockMean(scaled, left * scale, y * scale, kCell * scale),
+                                        blockMean(plain, left, y, kCell))
+                              ? 1
+                              : 0;
+            }
+        for (int y = 0; y < kTile; ++y)
+            for (int x = 0; x < kTile; ++x)
+                detailed += blockIsUniform(scaled, (k * kTile + x) * scale, y * scale, scale) ? 0 : 1;
+        // Seen from afar the picture is the same ...
+        EXPECT_LT(double(unlike) / kCells, 0.1) << "tile " << k;
+        mostUnlike = std::max(mostUnlike, double(unlike) / kCells);
+    }
+    RecordProperty("most_unlike_share", std::to_string(mostUnlike));
+    // ... while close up, curves, slants and patterns are finer than blocks of the small
+    // tile (a pixel-doubled strip would have none).
+    RecordProperty("detailed_share", std::to_string(double(detailed) / (kPixels * kTiles)));
+    EXPECT_GT(double(detailed) / (kPixels * kTiles), 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtScale, ScaledStrip, testing::Values(2, 3));
+
 } // namespace
