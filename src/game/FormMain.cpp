@@ -89,6 +89,12 @@ void FormMain::OnUnload() {
     platform_.process.EndNow();
 }
 
+// The board as it stands, open and closed panels alike; before the first level
+// there is nothing to draw.
+void FormMain::OnSurfaceLost() {
+    if (currentLevel_ != 0) DrawBoard(board_, platform_.surface);
+}
+
 void FormMain::OnKeyDown(std::int16_t keyCode, std::int16_t shift) {
     if (keyCode == platform::KeyF2 && shift == 0) StartGame();
 }

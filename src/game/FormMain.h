@@ -30,6 +30,7 @@ public:
     void OnMouseDown(std::int16_t button, std::int16_t shift, float x, float y) override;
     void OnKeyDown(std::int16_t keyCode, std::int16_t shift) override;
     void OnUnload() override;
+    void OnSurfaceLost() override;
 
     // Commands of the popup menu.
     void Level_Click(std::int16_t Index);

@@ -18,6 +18,9 @@ public:
     virtual void OnKeyDown(std::int16_t keyCode, std::int16_t shift) = 0;
     // The window is being closed by the window system (close command, logout).
     virtual void OnUnload() = 0;
+    // The surface was made anew, blank, at another resolution (the window moved to a
+    // screen with another pixel ratio): what was drawn on it must be drawn again.
+    virtual void OnSurfaceLost() = 0;
 };
 
 } // namespace mirelo::platform

@@ -326,5 +326,21 @@ TEST(FormatTime, Examples) {
     EXPECT_EQ(FormatTime(3'600'000 + 59 * 60'000 + 59'999), u"1 時間 59 分 59 秒 999");
 }
 
+TEST_F(PlayTest, ALostSurfaceIsDrawnAgainAsTheBoardStandsAndTheGameGoesOn) {
+    form.StartGame();
+    Click(PAIR0_A);
+    fake.surface.FillRect(0, 0, 575, 447, platform::Rgb{1, 2, 3}); // the surface made anew elsewhere
+    const int refreshes = fake.surface.refreshCount;
+    form.OnSurfaceLost();
+    EXPECT_EQ(fake.surface.refreshCount, refreshes + 1);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 2; ++row) {
+            const PanelCell &cell = form.Board()(col, row);
+            EXPECT_EQ(fake.surface.PictureAt(col, row), cell.IsOpen ? cell.Picture : -1) << col << "," << row;
+        }
+    EXPECT_TRUE(form.Playing());
+    EXPECT_EQ(Phase(), 1);
+}
+
 } // namespace
 } // namespace mirelo

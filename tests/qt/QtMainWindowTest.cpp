@@ -29,9 +29,11 @@ public:
     }
     void OnKeyDown(std::int16_t keyCode, std::int16_t shift) override { keys.push_back({keyCode, shift}); }
     void OnUnload() override { ++unloads; }
+    void OnSurfaceLost() override { ++surfacesLost; }
 
     std::vector<Recorded> mice, keys;
     int unloads = 0;
+    int surfacesLost = 0;
 };
 
 class MainWindowTest : public ::testing::Test {

@@ -31,19 +31,39 @@ std::optional<std::int16_t> ButtonCode(Qt::MouseButton button) {
 
 } // namespace
 
-QtMainWindow::QtMainWindow(const QtSurface &surface)
+QtMainWindow::QtMainWindow(QtSurface &surface)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), surface_(surface) {
     // The game fits the window before it is first shown; until then it has the size
     // of the start-up board.
     setFixedSize(StartWidth, StartHeight);
     setFocusPolicy(Qt::StrongFocus);
+    // The surface covers the whole window: no background to clear before a repaint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void QtMainWindow::paintEvent(QPaintEvent *event) {
-    // Default render hints: no smooth scaling, so tiles stay crisp on high-DPI screens.
+bool QtMainWindow::event(QEvent *event) {
+    // Sent when the window has moved to another screen, which may have another ratio.
+    if (event->type() == QEvent::ScreenChangeInternal) FollowDevicePixelRatio();
+    return QWidget::event(event);
+}
+
+void QtMainWindow::showEvent(QShowEvent *event) {
+    // The window may first appear on a screen other than the one the surface was made for.
+    FollowDevicePixelRatio();
+    QWidget::showEvent(event);
+}
+
+void QtMainWindow::FollowDevicePixelRatio() {
+    if (!surface_.SetDevicePixelRatio(devicePixelRatioF())) return;
+    if (events_) events_->OnSurfaceLost();
+    update();
+}
+
+void QtMainWindow::paintEvent(QPaintEvent *) {
+    // The surface has the window's device pixel ratio, so this is a plain copy of
+    // pixels, limited by the painter to the area being repainted.
     QPainter painter(this);
-    const QRect area = event->rect().intersected(surface_.Image().rect());
-    if (!area.isEmpty()) painter.drawImage(area.topLeft(), surface_.Image(), area);
+    painter.drawImage(QPoint(0, 0), surface_.Image());
 }
 
 void QtMainWindow::mousePressEvent(QMouseEvent *event) {

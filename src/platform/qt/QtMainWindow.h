@@ -8,24 +8,30 @@ namespace mirelo::platform::qt {
 
 // The game's only top-level window: no title bar, a size only the program sets, its
 // own taskbar entry. It shows the top-left part of the surface and reports mouse
-// presses, key presses and its closing to the game.
+// presses, key presses and its closing to the game. The surface follows the device
+// pixel ratio of the screen the window is on; when that changes, the game is told
+// to draw its board again.
 class QtMainWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit QtMainWindow(const QtSurface &surface);
+    explicit QtMainWindow(QtSurface &surface);
 
     // Null: events are dropped (and a close goes through).
     void SetEvents(WindowEvents *events) { events_ = events; }
 
 protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    const QtSurface &surface_;
+    void FollowDevicePixelRatio();
+
+    QtSurface &surface_;
     WindowEvents *events_ = nullptr;
 };
 

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace mirelo::platform::qt {
 
@@ -14,10 +16,18 @@ QIcon LoadProgramIcon(QtProcess &process) {
     return QFile::exists(file) ? QIcon(file) : QIcon();
 }
 
+// The ratio of the screen the window will most likely open on; the window corrects
+// it when it is shown elsewhere.
+qreal StartingPixelRatio() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
 } // namespace
 
 QtPlatform::QtPlatform()
-    : icon_(LoadProgramIcon(process_)), mainWindow_(surface_), window_(mainWindow_), dialogs_(&mainWindow_),
+    : surface_(StartingPixelRatio()), icon_(LoadProgramIcon(process_)), mainWindow_(surface_), window_(mainWindow_),
+      dialogs_(&mainWindow_),
       menu_(&mainWindow_), platform_{surface_, window_, random_, clock_, dialogs_, menu_, process_, shell_} {
     surface_.AttachView(&mainWindow_);
     mainWindow_.setWindowIcon(icon_);

@@ -1,73 +1,117 @@
 #include "QtSurface.h"
 
-#include "QtText.h"
+#include "QtStrip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace mirelo::platform::qt {
 
 namespace {
 
+// The few colours a board is drawn in; their rows are kept ready.
+constexpr std::size_t kKeptRows = 4;
+// Spans up to this many pixels are written pixel by pixel.
+constexpr int kNarrowSpan = 4;
+
 QRgb ToPixel(Rgb colour) { return qRgb(colour.red, colour.green, colour.blue); }
 
-// The rectangle between two corners, both included, whatever their order.
-QRect Between(int x1, int y1, int x2, int y2) {
-    return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
-}
-
-// Fills the part of area that lies on the image, row by row. Written out rather than
-// through a QPainter: a closed panel is five fills, and a painter per fill cost
-// about half the time of drawing a whole board.
-void Fill(QImage &image, const QRect &area, QRgb pixel) {
-    const QRect clipped = area.intersected(image.rect());
-    if (clipped.isEmpty()) return;
-    uchar *bits = image.bits(); // detaches once, not once per row
-    const qsizetype stride = image.bytesPerLine();
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(bits + y * stride) + clipped.left();
-        std::fill_n(row, clipped.width(), pixel);
-    }
+QImage BlankSurface(qreal ratio) {
+    const auto device = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
+    QImage image(device(Surface::MinWidth), device(Surface::MinHeight), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 } // namespace
 
-QtSurface::QtSurface() : image_(MinWidth, MinHeight, QImage::Format_RGB32) { image_.fill(Qt::black); }
+QtSurface::QtSurface(qreal devicePixelRatio) : ratio_(devicePixelRatio), image_(BlankSurface(devicePixelRatio)) {}
+
+QRect QtSurface::ToDevice(const QRect &logical) const {
+    const QPoint topLeft(ToDevice(logical.left()), ToDevice(logical.top()));
+    const QPoint end(ToDevice(logical.left() + logical.width()), ToDevice(logical.top() + logical.height()));
+    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+}
+
+const QRgb *QtSurface::SolidRow(QRgb pixel) {
+    for (const auto &[colour, row] : solidRows_)
+        if (colour == pixel) return row.data();
+    if (solidRows_.size() == kKeptRows) solidRows_.erase(solidRows_.begin());
+    solidRows_.emplace_back(pixel, std::vector<QRgb>(static_cast<std::size_t>(image_.width()), pixel));
+    return solidRows_.back().second.data();
+}
+
+void QtSurface::Fill(uchar *bits, int left, int top, int right, int bottom, QRgb pixel) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, image_.width());
+    bottom = std::min(bottom, image_.height());
+    if (left >= right || top >= bottom) return;
+    const qsizetype stride = image_.bytesPerLine();
+    uchar *to = bits + top * stride + left * qsizetype(sizeof(QRgb));
+    const int width = right - left;
+    if (width <= kNarrowSpan) { // the sides of a frame: a call per row would cost more than the pixels
+        for (int y = top; y < bottom; ++y, to += stride)
+            std::fill_n(reinterpret_cast<QRgb *>(to), width, pixel);
+        return;
+    }
+    const QRgb *row = SolidRow(pixel);
+    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+    for (int y = top; y < bottom; ++y, to += stride)
+        std::memcpy(to, row, rowBytes);
+}
+
+void QtSurface::Fill(uchar *bits, const QRect &deviceArea, QRgb pixel) {
+    Fill(bits, deviceArea.left(), deviceArea.top(), deviceArea.left() + deviceArea.width(),
+         deviceArea.top() + deviceArea.height(), pixel);
+}
 
 void QtSurface::FillRect(int x1, int y1, int x2, int y2, Rgb colour) {
-    Fill(image_, Between(x1, y1, x2, y2), ToPixel(colour));
+    Fill(image_.bits(), ToDevice(std::min(x1, x2)), ToDevice(std::min(y1, y2)), ToDevice(std::max(x1, x2) + 1),
+         ToDevice(std::max(y1, y2) + 1), ToPixel(colour));
 }
 
 void QtSurface::FrameRect(int x1, int y1, int x2, int y2, Rgb colour) {
-    const QRect area = Between(x1, y1, x2, y2);
+    // Four strips one logical pixel wide rather than a pen, whose width rules differ
+    // at the corners and at fractional ratios.
+    const int left = std::min(x1, x2), right = std::max(x1, x2);
+    const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+    const int deviceLeft = ToDevice(left), deviceRight = ToDevice(right + 1);
+    const int deviceTop = ToDevice(top), deviceBottom = ToDevice(bottom + 1);
+    const int innerLeft = ToDevice(left + 1), innerRight = ToDevice(right);
+    const int innerTop = ToDevice(top + 1), innerBottom = ToDevice(bottom);
     const QRgb pixel = ToPixel(colour);
-    // Four one-pixel strips rather than a pen, whose width rules differ at the corners.
-    Fill(image_, QRect(area.left(), area.top(), area.width(), 1), pixel);
-    Fill(image_, QRect(area.left(), area.bottom(), area.width(), 1), pixel);
-    Fill(image_, QRect(area.left(), area.top(), 1, area.height()), pixel);
-    Fill(image_, QRect(area.right(), area.top(), 1, area.height()), pixel);
+    uchar *bits = image_.bits();
+    Fill(bits, deviceLeft, deviceTop, deviceRight, innerTop, pixel);
+    Fill(bits, deviceLeft, innerBottom, deviceRight, deviceBottom, pixel);
+    Fill(bits, deviceLeft, innerTop, innerLeft, innerBottom, pixel);
+    Fill(bits, innerRight, innerTop, deviceRight, innerBottom, pixel);
 }
 
 void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, int sourceY) {
     if (width <= 0 || height <= 0) return;
-    const QRect target(x, y, width, height);
-    const QPoint shift = target.topLeft() - QPoint(sourceX, sourceY); // source to target
+    // In device pixels: the target's, and as many from the source's device position.
+    const QRect target = ToDevice(QRect(x, y, width, height));
+    const QPoint shift = target.topLeft() - QPoint(ToDevice(sourceX), ToDevice(sourceY)); // source to target
     // Only what exists on both sides: the strip's pixels and the surface's.
     const QRect copied =
-        QRect(sourceX, sourceY, width, height).intersected(strip_.rect()).translated(shift).intersected(image_.rect());
-    if (copied != target.intersected(image_.rect())) Fill(image_, target, MissingStripColour);
+        target.translated(-shift).intersected(strip_.rect()).translated(shift).intersected(image_.rect());
+    uchar *bits = image_.bits();
+    if (copied != target.intersected(image_.rect())) Fill(bits, target, MissingStripColour);
     if (copied.isEmpty()) return;
 
     // Row by row, a plain copy of pixels of the same format.
     constexpr qsizetype Pixel = sizeof(QRgb);
-    uchar *target0 = image_.bits();
-    const uchar *source0 = strip_.constBits();
+    const qsizetype targetStride = image_.bytesPerLine();
+    const qsizetype sourceStride = strip_.bytesPerLine();
     const auto rowBytes = static_cast<std::size_t>(copied.width() * Pixel);
-    for (int row = copied.top(); row <= copied.bottom(); ++row) {
-        uchar *to = target0 + row * image_.bytesPerLine() + copied.left() * Pixel;
-        const uchar *from = source0 + (row - shift.y()) * strip_.bytesPerLine() + (copied.left() - shift.x()) * Pixel;
+    uchar *to = bits + copied.top() * targetStride + copied.left() * Pixel;
+    const uchar *from =
+        strip_.constBits() + (copied.top() - shift.y()) * sourceStride + (copied.left() - shift.x()) * Pixel;
+    for (int row = copied.top(); row <= copied.bottom(); ++row, to += targetStride, from += sourceStride)
         std::memcpy(to, from, rowBytes);
-    }
 }
 
 void QtSurface::Refresh() {
@@ -75,13 +119,17 @@ void QtSurface::Refresh() {
 }
 
 bool QtSurface::LoadStrip(const std::filesystem::path &file) {
-    QImage loaded;
-    if (!loaded.load(ToQString(file), "BMP")) {
-        strip_ = QImage();
-        return false;
-    }
-    // Same format as the surface, so a tile copy is a plain copy of pixels.
-    strip_ = loaded.convertToFormat(QImage::Format_RGB32);
+    stripFile_ = file;
+    strip_ = LoadStripAt(file, ratio_);
+    return !strip_.isNull();
+}
+
+bool QtSurface::SetDevicePixelRatio(qreal ratio) {
+    if (ratio == ratio_ || ratio <= 0) return false;
+    ratio_ = ratio;
+    image_ = BlankSurface(ratio);
+    solidRows_.clear();
+    if (!stripFile_.empty()) strip_ = LoadStripAt(stripFile_, ratio);
     return true;
 }
 

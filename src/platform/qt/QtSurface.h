@@ -5,26 +5,44 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cmath>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
 namespace mirelo::platform::qt {
 
-// The window surface: a persistent RGB32 image of 576 x 448 pixels that the main
-// window shows from its top-left corner, and the picture strip it copies tiles from.
+// The window surface: a persistent RGB32 image of 576 x 448 logical pixels that the
+// main window shows from its top-left corner, and the picture strip it copies tiles
+// from.
 //
-// Drawing writes the pixels directly (both images are RGB32), clipped to the surface;
-// a tile copy reads only inside the strip. A tile copy whose source lies partly or
-// wholly outside the loaded strip (a short strip, or none loaded) paints the missing
-// pixels white, so an open panel never keeps what was drawn there before.
+// Both hold device pixels: at a device pixel ratio r, logical coordinate v falls on
+// device pixel round(v * r), so a one-pixel frame is one logical pixel wide and
+// neighbouring rectangles meet without gaps or overlaps at any ratio. The game keeps
+// drawing in logical pixels.
+//
+// Drawing writes whole rows of pixels straight into the image (both images are
+// RGB32), clipped to the surface; a tile copy reads only inside the strip. A tile
+// copy whose source lies partly or wholly outside the loaded strip (a short strip,
+// or none loaded) paints the missing pixels white, so an open panel never keeps what
+// was drawn there before.
 class QtSurface final : public Surface {
 public:
     static constexpr QRgb MissingStripColour = 0xFFFFFFFF;
 
-    QtSurface();
+    explicit QtSurface(qreal devicePixelRatio = 1.0);
 
     void FillRect(int x1, int y1, int x2, int y2, Rgb colour) override;
     void FrameRect(int x1, int y1, int x2, int y2, Rgb colour) override;
     void CopyFromStrip(int x, int y, int width, int height, int sourceX, int sourceY) override;
     void Refresh() override;
     bool LoadStrip(const std::filesystem::path &file) override;
+
+    // Makes the surface anew (black) at another device pixel ratio and loads the
+    // strip again for it. Returns false, and keeps everything, when the ratio is the
+    // one it has.
+    bool SetDevicePixelRatio(qreal ratio);
+    qreal DevicePixelRatio() const { return ratio_; }
 
     // The widget that shows the surface; Refresh repaints it. May be null.
     void AttachView(QWidget *view) { view_ = view; }
@@ -33,8 +51,23 @@ public:
     const QImage &Strip() const { return strip_; }
 
 private:
+    int ToDevice(int logical) const {
+        return ratio_ == 1.0 ? logical : static_cast<int>(std::lround(logical * ratio_));
+    }
+    // The device pixels of a logical rectangle.
+    QRect ToDevice(const QRect &logical) const;
+    // Fills the part of a device rectangle (right and bottom excluded) that lies on
+    // the image, one copy per row.
+    void Fill(uchar *bits, int left, int top, int right, int bottom, QRgb pixel);
+    void Fill(uchar *bits, const QRect &deviceArea, QRgb pixel);
+    // A row of one colour as wide as the surface.
+    const QRgb *SolidRow(QRgb pixel);
+
+    qreal ratio_;
     QImage image_;
     QImage strip_;
+    std::filesystem::path stripFile_;
+    std::vector<std::pair<QRgb, std::vector<QRgb>>> solidRows_;
     QPointer<QWidget> view_;
 };
 

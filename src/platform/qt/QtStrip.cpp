@@ -1,0 +1,71 @@
+#include "QtStrip.h"
+
+#include "QtText.h"
+
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+namespace mirelo::platform::qt {
+
+namespace {
+
+// The largest scale the asset tool draws.
+constexpr int kLargestScale = 3;
+
+QImage LoadBmp(const std::filesystem::path &file) {
+    QImage loaded;
+    if (!loaded.load(ToQString(file), "BMP")) return {};
+    // The surface's own format, so a tile copy is a plain copy of pixels.
+    return loaded.convertToFormat(QImage::Format_RGB32);
+}
+
+bool IsWhole(qreal value) { return std::abs(value - std::round(value)) < 1e-9; }
+
+} // namespace
+
+std::filesystem::path ScaledStripFile(const std::filesystem::path &file, int scale) {
+    if (scale == 1) return file;
+    std::filesystem::path scaled = file;
+    scaled.replace_filename(file.stem().string() + "@" + std::to_string(scale) + "x" + file.extension().string());
+    return scaled;
+}
+
+QImage LoadStripAt(const std::filesystem::path &file, qreal ratio) {
+    std::error_code error;
+    // The strip file itself must be a picture, whichever version is drawn.
+    if (!std::filesystem::is_regular_file(file, error) || !QImageReader(ToQString(file), "BMP").canRead()) return {};
+
+    // The smallest drawn scale at or above the ratio, else the largest drawn one.
+    QImage strip;
+    int scale = 1;
+    const int wanted = std::clamp(static_cast<int>(std::ceil(ratio - 1e-9)), 1, kLargestScale);
+    for (int candidate = wanted; candidate <= kLargestScale && strip.isNull(); ++candidate) {
+        strip = LoadBmp(ScaledStripFile(file, candidate));
+        scale = candidate;
+    }
+    for (int candidate = wanted - 1; candidate >= 1 && strip.isNull(); --candidate) {
+        strip = LoadBmp(ScaledStripFile(file, candidate));
+        scale = candidate;
+    }
+    if (strip.isNull()) return {};
+
+    const qreal factor = ratio / scale;
+    if (!IsWhole(factor) || std::lround(factor) != 1) {
+        const QSize size(static_cast<int>(std::lround(strip.width() * factor)),
+                         static_cast<int>(std::lround(strip.height() * factor)));
+        // Whole pixels keep a small strip crisp; a fractional step needs smoothing
+        // to keep its lines even.
+        strip = strip
+                    .scaled(size, Qt::IgnoreAspectRatio,
+                            IsWhole(factor) ? Qt::FastTransformation : Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_RGB32);
+    }
+    strip.setDevicePixelRatio(ratio);
+    return strip;
+}
+
+} // namespace mirelo::platform::qt
