@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev                 # Widgets, Test, offscreen and xcb platforms, BMP and ICO formats
   libgtest-dev libbenchmark-dev
   libxcb1-dev                  # the start-up benchmark's timer waits on the X server
+  libcanberra-dev              # the desktop's event sounds (the beep)
   clang libclang-rt-14-dev     # the fuzz target of the best-time loader
   clang-format                 # the one style of the tree, checked as a test
   xvfb xauth xdotool openbox   # a real X display with a window manager for end-to-end tests

@@ -68,7 +68,7 @@ std::u16string QtDialogs::InputBox(const std::u16string &prompt, const std::u16s
     return ToU16String(edit ? edit->text() : dialog.textValue());
 }
 
-void QtDialogs::Beep() { QApplication::beep(); }
+void QtDialogs::Beep() { bell_.Ring(); }
 
 void QtDialogs::AboutBox(const AboutContent &content) {
     QtAboutDialog dialog(owner_, content, owner_ ? owner_->windowIcon() : QIcon());

@@ -1,4 +1,5 @@
 #pragma once
+#include "QtBell.h"
 #include "platform/Dialogs.h"
 
 #include <QPointer>
@@ -16,12 +17,14 @@ public:
     // A maxLength of 0 or less sets no limit.
     std::u16string InputBox(const std::u16string &prompt, const std::u16string &title,
                             const std::u16string &defaultText, int maxLength) override;
+    // The desktop's bell sound, or the X bell where there is no sound server.
     void Beep() override;
     // Shows the main window's icon.
     void AboutBox(const AboutContent &content) override;
 
 private:
     QPointer<QWidget> owner_;
+    QtBell bell_;
 };
 
 } // namespace mirelo::platform::qt

@@ -1,0 +1,54 @@
+#include "platform/qt/QtBell.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mirelo::platform::qt {
+namespace {
+
+TEST(BellTest, AsksTheSoundThemeForItsBellEveryTime) {
+    std::vector<std::string> asked;
+    QtBell bell([&asked](const char *eventId) {
+        asked.emplace_back(eventId);
+        return 0; // on its way
+    });
+    EXPECT_EQ(bell.Ring(), QtBell::Rang::ThemeSound);
+    EXPECT_EQ(bell.Ring(), QtBell::Rang::ThemeSound);
+    EXPECT_EQ(asked, (std::vector<std::string>{"bell", "bell"}));
+}
+
+TEST(BellTest, AfterTheThemeFailsTheXBellRingsForTheRestOfTheSession) {
+    int asked = 0;
+    QtBell bell([&asked](const char *) {
+        ++asked;
+        return -9; // the theme has no such sound, or nothing can play it
+    });
+    EXPECT_EQ(bell.Ring(), QtBell::Rang::XBell);
+    EXPECT_EQ(bell.Ring(), QtBell::Rang::XBell);
+    EXPECT_EQ(asked, 1);
+}
+
+// The real library with no sound server to answer: the sound server's driver is
+// chosen and pointed at an address where nobody listens (or it is not installed).
+// Ring returns, by the X bell, instead of waiting for a server.
+TEST(BellTest, WithNoSoundServerTheBellReturnsAndRingsTheXBell) {
+    const QByteArray driver = qgetenv("CANBERRA_DRIVER"), server = qgetenv("PULSE_SERVER");
+    qputenv("CANBERRA_DRIVER", "pulse");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/mirelo-test-no-sound-server");
+    QtBell bell;
+    const QtBell::Rang first = bell.Ring();
+    const QtBell::Rang second = bell.Ring();
+    for (const auto &[name, value] : {std::pair{"CANBERRA_DRIVER", driver}, {"PULSE_SERVER", server}})
+        value.isNull() ? void(qunsetenv(name)) : void(qputenv(name, value));
+    EXPECT_EQ(first, QtBell::Rang::XBell);
+    EXPECT_EQ(second, QtBell::Rang::XBell);
+}
+
+} // namespace
+} // namespace mirelo::platform::qt
