@@ -54,12 +54,15 @@ void FormMain::SetTopMost(std::int16_t bNewValue) {
     platform_.window.SetAlwaysOnTop(bNewValue != kFalse);
 }
 
-void FormMain::mnuOptionTopMost_Click() { SetTopMost(topMostChecked_ != kFalse ? kFalse : kTrue); }
+void FormMain::mnuOptionTopMost_Click() {
+    SetTopMost(topMostChecked_ != kFalse ? kFalse : kTrue);
+    // Kept at once, not only at exit.
+    SaveBestTimes(SaveFailureNotice::StandardError);
+}
 
-bool FormMain::SaveBestTimes(SaveFailureNotice notice) {
+void FormMain::SaveBestTimes(SaveFailureNotice notice) {
     try {
         ScoreLoader().SaveFile();
-        return true;
     } catch (const ScoreFileError &error) {
         // The old file is intact; the player should know this run's times are not kept.
         const std::u16string text = SaveFailureText(error);
@@ -67,7 +70,6 @@ bool FormMain::SaveBestTimes(SaveFailureNotice notice) {
             platform_.dialogs.MessageBox(text, platform::MessageStyle::Ok, std::nullopt);
         else
             platform_.process.ReportOnStandardError(text);
-        return false;
     }
 }
 
@@ -96,7 +98,9 @@ void FormMain::OnSurfaceLost() {
 }
 
 void FormMain::OnKeyDown(std::int16_t keyCode, std::int16_t shift) {
-    if (keyCode == platform::KeyF2 && shift == 0) StartGame();
+    if (shift != 0) return;
+    if (keyCode == platform::KeyF2) StartGame();
+    if (keyCode == platform::KeyF1) mnuHelpRule_Click(); // as the menu's label says
 }
 
 std::vector<platform::MenuItem> FormMain::MenuTree() const { return BuildMainMenu(topMostChecked_ != kFalse); }

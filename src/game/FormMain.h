@@ -52,11 +52,13 @@ public:
     const PlayState &Play() const { return play_; }
 
 private:
-    // How a failed save is told: in a box to the player who chose Exit, else on
-    // standard error.
+    // How a failed save is told: in a box to the player who chose Exit; on standard
+    // error when the program is ended from outside or saves during play (a failure
+    // then is told again by the save at exit).
     enum class SaveFailureNotice { Box, StandardError };
-    // Writes the table to the best-time file; false when it could not.
-    bool SaveBestTimes(SaveFailureNotice notice);
+    // Writes the table to the best-time file: right after each change the player
+    // makes (a new best time, its name, always-on-top) and at exit.
+    void SaveBestTimes(SaveFailureNotice notice);
 
     void PlayClick(int col, int row);
     void ShowUnequalPair(int col, int row);

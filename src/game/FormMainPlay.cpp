@@ -75,14 +75,21 @@ void FormMain::CompleteGame() {
     const auto elapsed =
         static_cast<std::int32_t>(std::min<std::uint32_t>(ticks, std::numeric_limits<std::int32_t>::max()));
 
-    platform_.dialogs.MessageBox(u"ただいまのタイム：" + FormatTime(elapsed), platform::MessageStyle::Ok, u"完成");
-
     const auto levelIndex = static_cast<std::int16_t>(currentLevel_ - 1);
     clsScoreLoader &table = ScoreLoader();
-    if (table.HighScore(levelIndex) > elapsed) {
-        // The time is stored before the name is asked.
+    const bool newBest = table.HighScore(levelIndex) > elapsed;
+    if (newBest) {
+        // Stored, and in the file, before the time is shown: however the program ends
+        // from here on (a signal, a logout, a crash), the new best time is kept.
         table.SetHighScore(levelIndex, elapsed);
+        SaveBestTimes(SaveFailureNotice::StandardError);
+    }
+
+    platform_.dialogs.MessageBox(u"ただいまのタイム：" + FormatTime(elapsed), platform::MessageStyle::Ok, u"完成");
+
+    if (newBest) {
         AskBestTimeName(levelIndex);
+        SaveBestTimes(SaveFailureNotice::StandardError); // the name, as soon as it is given
         ShowHighScores();
     }
     playing_ = kFalse;

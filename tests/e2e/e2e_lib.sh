@@ -105,6 +105,8 @@ click_at() {
 
 # Plays a whole game of level 1 like a player with a perfect memory, and enters
 # "tester" as the name of the new best time.
+# Plays a whole level-1 game and names the best time "tester"; with the argument
+# until_the_time_message, stops while the time message is open.
 play_level_1_game() {
   click_at 50 50 3
   xdotool key Down Right Down Right Return  # Game > Level > the first level
@@ -150,6 +152,7 @@ play_level_1_game() {
   open_cell ${last[0]}
   open_cell ${last[1]}
   timeout 10 xdotool search --sync --onlyvisible --name '^完成$' >/dev/null || fail "no time message"
+  [ "${1:-}" != until_the_time_message ] || return 0
   xdotool key Return
   timeout 10 xdotool search --sync --onlyvisible --name '^ベストタイム[0-9]+$' >/dev/null || fail "no name box"
   xdotool key ctrl+a

@@ -92,6 +92,19 @@ second_start_brings_the_running_game_forward)
   [ "$(xdotool getactivewindow)" = "$GAME_WINDOW" ] || fail "the running game was not activated"
   stop_game
   ;;
+a_signal_at_the_time_message_keeps_the_best_time)
+  # The file of a run with no best time, to compare with.
+  start_game
+  stop_game
+  cp "$SCORE_FILE" "$GAME_DIR/default.dat"
+  start_game
+  play_level_1_game until_the_time_message
+  ! cmp -s "$SCORE_FILE" "$GAME_DIR/default.dat" || fail "the new best time is not in the file while its time is shown"
+  kill -TERM "$GAME_PID"
+  timeout 10 tail --pid="$GAME_PID" -f /dev/null || fail "the game did not end at SIGTERM"
+  ! cmp -s "$SCORE_FILE" "$GAME_DIR/default.dat" || fail "the new best time was lost at SIGTERM"
+  [ "$(stat -c %s "$SCORE_FILE")" = 117 ] || fail "unexpected size of the best-time file"
+  ;;
 failed_save_when_ended_from_outside_goes_to_standard_error)
   # A directory in the way of the best-time file: the save at the signal fails.
   mkdir "$GAME_DIR/Mirelo.dat"
@@ -140,7 +153,8 @@ installed_game_keeps_best_times_per_player)
   shoot "$shot"
   [ "$(closed_panels "$shot" 6 4)" = 0 ] && [ "$(pixel "$shot" 16 16)" != "0,0,0" ] || fail "no pictures on the board"
   play_level_1_game
-  [ ! -e "$SCORE_FILE" ] || fail "the best-time file was written before exit"
+  # Saved as soon as the name was given, before any exit.
+  [ "$(stat -c %s "$SCORE_FILE")" = 121 ] || fail "the best time was not saved with its name at once"
   stop_game
   [ "$(stat -c %s "$SCORE_FILE")" = 121 ] || fail "the new best time was not saved in $SCORE_FILE"
   # Started again, it reads the player's file back (defaults would save 117 bytes).

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
+#include <string>
+#include <unistd.h>
 
 namespace mirelo {
 namespace {
@@ -28,10 +31,20 @@ constexpr Cell PAIR2_A{0, 0}, PAIR2_B{2, 1};
 class PlayTest : public ::testing::Test {
 protected:
     PlayTest() {
+        std::filesystem::remove_all(directory);
         fake.random.values = {0.0};
-        form.ScoreLoader().SetFileName(std::filesystem::path(::testing::TempDir()) / "no-such-dir" / "Mirelo.dat");
+        form.ScoreLoader().SetFileName(directory / "Mirelo.dat");
         form.ScoreLoader().LoadFile(); // the default table
         form.SetLevel(1);
+    }
+    ~PlayTest() override { std::filesystem::remove_all(directory); }
+
+    // The table as the best-time file holds it now.
+    clsScoreLoader InTheFile() const {
+        clsScoreLoader file;
+        file.SetFileName(directory / "Mirelo.dat");
+        file.LoadFile();
+        return file;
     }
 
     void Click(Cell cell, std::int16_t button = LeftButton) {
@@ -49,6 +62,9 @@ protected:
         Click(PAIR2_B);
     }
 
+    // Games save as they go; tests may run in parallel processes.
+    std::filesystem::path directory =
+        std::filesystem::path(::testing::TempDir()) / ("mirelo-play-" + std::to_string(::getpid()));
     FakePlatform fake;
     FormMain form{fake.platform};
 };
@@ -110,7 +126,7 @@ TEST_F(PlayTest, AnEmptyAnswerOrCancelAsksAgainWithTheTimeAlreadyStored) {
     ASSERT_EQ(fake.dialogs.inputs.size(), 3u);
     for (const auto &box : fake.dialogs.inputs)
         EXPECT_EQ(box.title, u"ベストタイム4000");
-    EXPECT_EQ(storedWhileAsked, (std::vector<std::int32_t>{NO_TIME, 4000, 4000, 4000, 4000}));
+    EXPECT_EQ(storedWhileAsked, (std::vector<std::int32_t>{4000, 4000, 4000, 4000, 4000}));
     EXPECT_EQ(form.ScoreLoader().TopName(0), u" ");
 }
 
@@ -131,6 +147,46 @@ TEST_F(PlayTest, NamesFromTheFileShowSafelyAndTheNameBoxTakesNoFormattingCharact
         << std::string(listing.begin(), listing.end());
     // Only the showing changes: the table, and so the file, keep the name as it was.
     EXPECT_EQ(form.ScoreLoader().TopName(1), forged);
+}
+
+TEST_F(PlayTest, ANewBestTimeIsInTheFileBeforeItIsShownAndItsNameAsSoonAsGiven) {
+    // What a signal, a logout or kill -9 would leave, box by box.
+    struct Seen {
+        std::int32_t time;
+        std::u16string name;
+    };
+    std::vector<Seen> inFileWhileShown;
+    fake.dialogs.onBox = [&] {
+        const clsScoreLoader file = InTheFile();
+        inFileWhileShown.push_back({file.HighScore(0), file.TopName(0)});
+    };
+    fake.dialogs.inputAnswers = {u"はなこ"};
+    PlayGame(4000);
+
+    // The player sees the same boxes in the same order.
+    EXPECT_EQ(fake.dialogs.events, (std::vector<std::string>{"beep", "beep", "beep", "message", "input", "message"}));
+    ASSERT_EQ(inFileWhileShown.size(), 3u);
+    EXPECT_EQ(inFileWhileShown[0].time, 4000); // the time message
+    EXPECT_EQ(inFileWhileShown[1].time, 4000); // the name box: the previous holder's name yet
+    EXPECT_EQ(inFileWhileShown[1].name, u"名前なし");
+    EXPECT_EQ(inFileWhileShown[2].time, 4000); // the listing
+    EXPECT_EQ(inFileWhileShown[2].name, u"はなこ");
+    EXPECT_TRUE(fake.process.standardError.empty());
+
+    // A game that sets no new best time writes nothing.
+    std::filesystem::remove(directory / "Mirelo.dat");
+    PlayGame(4000);
+    EXPECT_FALSE(std::filesystem::exists(directory / "Mirelo.dat"));
+}
+
+TEST_F(PlayTest, ASaveThatFailsDuringPlayIsToldOnStandardErrorAndPlayGoesOn) {
+    std::filesystem::create_directories(directory / "Mirelo.dat"); // a directory in the way
+    fake.dialogs.inputAnswers = {u"はなこ"};
+    PlayGame(4000);
+    EXPECT_EQ(fake.dialogs.events, (std::vector<std::string>{"beep", "beep", "beep", "message", "input", "message"}));
+    ASSERT_EQ(fake.process.standardError.size(), 2u);
+    EXPECT_TRUE(fake.process.standardError[0].starts_with(u"ベストタイムを保存できませんでした。\n"));
+    EXPECT_EQ(form.ScoreLoader().TopName(0), u"はなこ");
 }
 
 TEST_F(PlayTest, ElapsedTimeSurvivesAWrapOfTheTickCount) {

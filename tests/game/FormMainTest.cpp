@@ -63,9 +63,17 @@ TEST_F(FormMainTest, ASecondInstanceBringsTheFirstForwardAndEndsBeforeReadingAny
 
 TEST_F(FormMainTest, AlwaysOnTopIsKeptInTheFileAndFlipsOnEachChoice) {
     form.Form_Load();
+    EXPECT_FALSE(std::filesystem::exists(directory / "Mirelo.dat")); // start-up writes nothing
     Choose(mnuOptionTopMost);
     EXPECT_TRUE(TopMostChecked());
     EXPECT_EQ(form.ScoreLoader().Setting(0), -1);
+    {
+        // In the file at once, not only at exit.
+        clsScoreLoader file;
+        file.SetFileName(directory / "Mirelo.dat");
+        file.LoadFile();
+        EXPECT_EQ(file.Setting(0), -1);
+    }
     Choose(mnuOptionTopMost);
     Choose(mnuOptionTopMost);
     EXPECT_EQ(fake.window.alwaysOnTop, (std::vector<bool>{false, true, false, true}));
@@ -125,6 +133,21 @@ TEST_F(FormMainTest, AFailedSaveWhenEndedFromOutsideGoesToStandardErrorAndEnds) 
     ASSERT_EQ(fake.process.standardError.size(), 1u);
     EXPECT_TRUE(fake.process.standardError[0].starts_with(u"ベストタイムを保存できませんでした。\n"));
     EXPECT_EQ(fake.process.endCount, 1);
+}
+
+TEST_F(FormMainTest, F1OpensTheRulesBoxLikeItsMenuItem) {
+    form.Form_Load();
+    form.StartGame();
+    for (const std::int16_t shift : {platform::ShiftKey, platform::CtrlKey, platform::AltKey})
+        form.OnKeyDown(platform::KeyF1, shift);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+    form.OnKeyDown(platform::KeyF1, 0);
+    Choose(mnuHelpRule);
+    ASSERT_EQ(fake.dialogs.messages.size(), 2u);
+    EXPECT_EQ(fake.dialogs.messages[0].title, u"ルール説明");
+    EXPECT_EQ(fake.dialogs.messages[0].text, fake.dialogs.messages[1].text);
+    EXPECT_EQ(fake.dialogs.messages[0].title, fake.dialogs.messages[1].title);
+    EXPECT_TRUE(form.Playing()); // the game goes on
 }
 
 TEST_F(FormMainTest, LevelItemsFitTheWindowAndCancelChangesNothing) {
