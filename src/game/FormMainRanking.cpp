@@ -21,7 +21,14 @@ void FormMain::mnuGameRanking_Click(std::int16_t Index) {
         platform_.dialogs.MessageBox(u"だめ", platform::MessageStyle::Ok, std::nullopt);
         return;
     }
-    kovEncoder::ReportTime(platform_.shell, entry->Id, entry->Score, entry->Key);
+    if (!kovEncoder::ReportTime(platform_.shell, entry->Id, entry->Score, entry->Key)) {
+        // No browser took it: the player can still open the page by hand.
+        const std::string url = kovEncoder::ReportUrl(entry->Id, entry->Score, entry->Key);
+        platform_.dialogs.MessageBox(u"ブラウザーでタイム報告のページを開けませんでした。\n"
+                                     u"次のアドレスをコピーして、ブラウザーで開いてください。\n\n" +
+                                         std::u16string(url.begin(), url.end()),
+                                     platform::MessageStyle::Ok, std::nullopt);
+    }
 }
 
 } // namespace mirelo

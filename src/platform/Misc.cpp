@@ -25,8 +25,11 @@ void FitClientArea(Window &form, std::int16_t w, std::int16_t h) {
 }
 
 void CenterForm(Window &form) {
-    const auto x = RoundHalfEven((double(form.ScreenWidthTwips()) - double(form.OuterWidthTwips())) / 2.0);
-    const auto y = RoundHalfEven((double(form.ScreenHeightTwips()) - double(form.OuterHeightTwips())) / 2.0);
+    // On the primary screen wherever it lies on the desktop.
+    const auto x = RoundHalfEven(double(form.ScreenLeftTwips()) +
+                                 (double(form.ScreenWidthTwips()) - double(form.OuterWidthTwips())) / 2.0);
+    const auto y = RoundHalfEven(double(form.ScreenTopTwips()) +
+                                 (double(form.ScreenHeightTwips()) - double(form.OuterHeightTwips())) / 2.0);
     form.MoveTwips(static_cast<float>(x), static_cast<float>(y));
 }
 

@@ -22,7 +22,11 @@ public:
     // Keeps the window above all others, or stops doing so; position and size stay.
     virtual void SetAlwaysOnTop(bool on) = 0;
 
-    // The screen's size, and how many twips make one pixel across and down.
+    // The primary screen: where its top-left corner lies on the desktop (not at the
+    // origin when another screen lies left of or above it), its size, and how many
+    // twips make one pixel across and down.
+    virtual float ScreenLeftTwips() = 0;
+    virtual float ScreenTopTwips() = 0;
     virtual float ScreenWidthTwips() = 0;
     virtual float ScreenHeightTwips() = 0;
     virtual float TwipsPerPixelX() = 0;

@@ -25,8 +25,8 @@ std::string ReportUrl(const std::string &id, std::int32_t score, std::uint8_t ke
            "&score=" + std::to_string(score) + "&pass=" + EncodePass(score, key);
 }
 
-void ReportTime(platform::Shell &shell, const std::string &id, std::int32_t score, std::uint8_t key) {
-    shell.OpenUrl(ReportUrl(id, score, key));
+bool ReportTime(platform::Shell &shell, const std::string &id, std::int32_t score, std::uint8_t key) {
+    return shell.OpenUrl(ReportUrl(id, score, key));
 }
 
 } // namespace mirelo::kovEncoder

@@ -14,7 +14,8 @@ std::string EncodePass(std::int32_t score, std::uint8_t key);
 std::string ReportUrl(const std::string &id, std::int32_t score, std::uint8_t key);
 
 // Builds the report URL and hands it to the browser through the shell, which stands
-// for the owner window; what the browser does is not followed.
-void ReportTime(platform::Shell &shell, const std::string &id, std::int32_t score, std::uint8_t key);
+// for the owner window; what the browser does is not followed. False when no browser
+// could be given the URL.
+bool ReportTime(platform::Shell &shell, const std::string &id, std::int32_t score, std::uint8_t key);
 
 } // namespace mirelo::kovEncoder

@@ -56,6 +56,8 @@ public:
     }
     void SetAlwaysOnTop(bool on) override { alwaysOnTop.push_back(on); }
 
+    float ScreenLeftTwips() override { return screenLeftPixels * twipsPerPixel; }
+    float ScreenTopTwips() override { return screenTopPixels * twipsPerPixel; }
     float ScreenWidthTwips() override { return screenWidthPixels * twipsPerPixel; }
     float ScreenHeightTwips() override { return screenHeightPixels * twipsPerPixel; }
     float TwipsPerPixelX() override { return twipsPerPixel; }
@@ -68,6 +70,8 @@ public:
     float innerHeight = 100;
     float left = 0;
     float top = 0;
+    float screenLeftPixels = 0; // the primary screen's corner on the desktop
+    float screenTopPixels = 0;
     float screenWidthPixels = 1920;
     float screenHeightPixels = 1080;
     std::vector<bool> alwaysOnTop; // every call, in order
@@ -162,7 +166,11 @@ public:
 
 class FakeShell final : public platform::Shell {
 public:
-    void OpenUrl(const std::string &url) override { opened.push_back(url); }
+    bool OpenUrl(const std::string &url) override {
+        opened.push_back(url);
+        return browserTakesUrls;
+    }
+    bool browserTakesUrls = true;
     std::vector<std::string> opened;
 };
 

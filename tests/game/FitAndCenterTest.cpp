@@ -39,5 +39,23 @@ TEST(WindowFit, CentresInTwipsWithHalvesToEven) {
     }
 }
 
+TEST(WindowFit, CentresOnThePrimaryScreenWhereverItLies) {
+    struct Case {
+        float screenLeft, screenTop, left, top;
+    } cases[] = {
+        {1280, 0, 1280 * 15 + 12915, 7095},                  // a second screen to its left
+        {0, 1024, 12915, 1024 * 15 + 7095},                  // one above it
+        {-1920, -200, -1920 * 15 + 12915, -200 * 15 + 7095}, // its corner left of and above the origin
+    };
+    for (const Case &c : cases) {
+        fake::FakeWindow window;
+        window.screenLeftPixels = c.screenLeft;
+        window.screenTopPixels = c.screenTop;
+        platform::Misc::FitAndCenter(window, 192, 128);
+        EXPECT_EQ(window.left, c.left) << c.screenLeft;
+        EXPECT_EQ(window.top, c.top) << c.screenTop;
+    }
+}
+
 } // namespace
 } // namespace mirelo

@@ -58,6 +58,20 @@ TEST_F(TimeReportTest, ALevelsBestTimeIsReportedAfterConfirmation) {
     EXPECT_EQ(fake.shell.opened[1], fake.shell.opened[0]);
 }
 
+TEST_F(TimeReportTest, WhenNoBrowserTakesTheUrlThePlayerGetsItToCopy) {
+    table().SetHighScore(0, 83123);
+    fake.shell.browserTakesUrls = false;
+    Report(0);
+    ASSERT_EQ(fake.shell.opened.size(), 1u);
+    ASSERT_EQ(fake.dialogs.messages.size(), 2u);
+    const std::string &url = fake.shell.opened[0];
+    EXPECT_EQ(fake.dialogs.messages[1].text, u"ブラウザーでタイム報告のページを開けませんでした。\n"
+                                             u"次のアドレスをコピーして、ブラウザーで開いてください。\n\n" +
+                                                 std::u16string(url.begin(), url.end()));
+    EXPECT_EQ(fake.dialogs.messages[1].style, platform::MessageStyle::Ok);
+    EXPECT_EQ(fake.dialogs.messages[1].title, std::nullopt);
+}
+
 TEST_F(TimeReportTest, TheTotalIsTheSumOfAllFiveWithItsOwnKey) {
     for (std::int16_t level = 0; level < 5; ++level)
         table().SetHighScore(level, (level + 1) * 10000);

@@ -67,6 +67,7 @@ struct SeenMessageBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    Qt::TextInteractionFlags interaction;
 };
 
 TEST_F(DialogsTest, MessageBoxShowsItsTextsAndGivesTheButtonPressed) {
@@ -100,8 +101,12 @@ TEST_F(DialogsTest, MessageBoxShowsItsTextsAndGivesTheButtonPressed) {
         AnswerNextModal([&](QWidget *w) {
             auto *box = qobject_cast<QMessageBox *>(w);
             if (!box) return w->close(), void();
-            seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                    box->standardButton(box->defaultButton())};
+            seen = {box->windowTitle(),
+                    box->text(),
+                    box->icon(),
+                    box->standardButtons(),
+                    box->standardButton(box->defaultButton()),
+                    box->textInteractionFlags()};
             Give(box, c.answer, box->button(QMessageBox::Ok), box->button(QMessageBox::Cancel));
         });
         const MessageAnswer answer = dialogs.MessageBox(c.text, c.style, c.title);
@@ -114,6 +119,8 @@ TEST_F(DialogsTest, MessageBoxShowsItsTextsAndGivesTheButtonPressed) {
         EXPECT_EQ(seen.icon, question ? QMessageBox::Question : QMessageBox::NoIcon);
         EXPECT_EQ(seen.buttons, question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
         EXPECT_EQ(seen.defaultButton, QMessageBox::Ok);
+        // A path or an address in the text can be selected and copied.
+        EXPECT_TRUE(seen.interaction.testFlag(Qt::TextSelectableByMouse));
     }
 }
 

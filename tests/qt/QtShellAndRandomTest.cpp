@@ -1,6 +1,8 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QDesktopServices>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -20,12 +22,43 @@ public slots:
 TEST(ShellTest, HandsTheUrlOverAsItIs) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "handle");
-    QtShell shell;
+    QtShell shell(QStringLiteral("no-such-opener")); // Qt's own ways, which take the handler
     const std::string url = "https://ranking.example.net/kovadir/ranking.php?mode=regist&id=3&score=83123&pass=Ab+/9z";
-    shell.OpenUrl(url);
+    EXPECT_TRUE(shell.OpenUrl(url));
     QDesktopServices::unsetUrlHandler("https");
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.front().toEncoded().toStdString(), url);
+}
+
+// A stand-in for xdg-open: a script that records its arguments and then acts.
+QString MakeOpener(const QTemporaryDir &dir, const QString &then) {
+    const QString path = dir.filePath(QStringLiteral("opener"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > \"%1/args\"\n%2\n").arg(dir.path(), then).toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+TEST(ShellTest, TellsWhetherTheOpenerTookTheUrl) {
+    const std::string url = "https://ranking.example.net/kovadir/ranking.php?mode=regist&id=mrlo1&score=1&pass=a";
+    const struct {
+        const char *then;
+        bool taken;
+    } cases[] = {
+        {"exit 0", true},      {"exit 3", false},  // xdg-open: no browser found
+        {"exit 4", false},                         // the action failed
+        {"kill -9 $$", false}, {"sleep 10", true}, // still waiting for its browser after the hand-off wait
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        QtShell shell(MakeOpener(dir, QString::fromLatin1(c.then)));
+        EXPECT_EQ(shell.OpenUrl(url), c.taken) << c.then;
+        QFile args(dir.filePath(QStringLiteral("args")));
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly)) << c.then;
+        EXPECT_EQ(args.readAll().toStdString(), url + "|") << c.then; // one argument, as it is
+    }
 }
 
 TEST(RandomSourceTest, ValuesStayInTheHalfOpenUnitInterval) {

@@ -35,6 +35,8 @@ MessageAnswer QtDialogs::MessageBox(const std::u16string &text, MessageStyle sty
     // Plain text: a player's name must never be read as markup. A carriage return
     // before a line feed is part of the line break, not a glyph.
     box.setTextFormat(Qt::PlainText);
+    // Selectable, so that a path or an address in a message can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.setText(ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     const bool withCancel = style == MessageStyle::OkCancelQuestion;

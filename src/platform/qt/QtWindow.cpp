@@ -60,6 +60,16 @@ void QtWindow::SetAlwaysOnTop(bool on) {
     }
 }
 
+float QtWindow::ScreenLeftTwips() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? static_cast<float>(screen->geometry().x() * double(TwipsPerPixelX())) : 0.0f;
+}
+
+float QtWindow::ScreenTopTwips() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? static_cast<float>(screen->geometry().y() * double(TwipsPerPixelY())) : 0.0f;
+}
+
 float QtWindow::ScreenWidthTwips() {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? static_cast<float>(screen->geometry().width() * double(TwipsPerPixelX())) : 0.0f;

@@ -21,6 +21,8 @@ public:
     float InnerHeightPixels() override;
     void MoveTwips(float left, float top) override;
     void SetAlwaysOnTop(bool on) override;
+    float ScreenLeftTwips() override;
+    float ScreenTopTwips() override;
     float ScreenWidthTwips() override;
     float ScreenHeightTwips() override;
     float TwipsPerPixelX() override;
