@@ -45,9 +45,9 @@ std::vector<char> ReadFile(const fs::path &file) {
 }
 
 bool SameTable(const clsScoreLoader &a, const clsScoreLoader &b) {
-    for (std::int16_t i = 0; i < clsScoreLoader::LevelCount; ++i)
+    for (std::int16_t i = 0; i < clsScoreLoader::kLevelCount; ++i)
         if (a.HighScore(i) != b.HighScore(i) || a.TopName(i) != b.TopName(i)) return false;
-    for (std::int16_t i = 0; i < clsScoreLoader::SettingCount; ++i)
+    for (std::int16_t i = 0; i < clsScoreLoader::kSettingCount; ++i)
         if (a.Setting(i) != b.Setting(i)) return false;
     return true;
 }
@@ -68,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     loaded.LoadFile();
 
     // Every loaded value is one the file can hold.
-    for (std::int16_t i = 0; i < clsScoreLoader::LevelCount; ++i) {
+    for (std::int16_t i = 0; i < clsScoreLoader::kLevelCount; ++i) {
         Check(loaded.HighScore(i) >= 0 && loaded.HighScore(i) <= 134217727);
         Check(!loaded.TopName(i).empty() && loaded.TopName(i).size() <= 127);
     }
-    for (std::int16_t i = 0; i < clsScoreLoader::SettingCount; ++i)
+    for (std::int16_t i = 0; i < clsScoreLoader::kSettingCount; ++i)
         Check(loaded.Setting(i) == 0 || loaded.Setting(i) == -1);
 
     // Loading never changes the file.

@@ -16,7 +16,7 @@ std::optional<Board> BoardOfId(std::string_view id) {
 }
 
 std::int32_t MostScoreOf(Board board) {
-    return board == kTotalEntry ? besttime::TimeMask * clsScoreLoader::LevelCount : besttime::TimeMask;
+    return board == kTotalEntry ? besttime::kTimeMask * clsScoreLoader::kLevelCount : besttime::kTimeMask;
 }
 
 std::optional<std::int32_t> ParseScore(Board board, std::string_view text) {

@@ -104,7 +104,7 @@ void FormMain::AskBestTimeName(std::int16_t levelIndex) {
     while (name.empty() || !platform::IsShowableAsIs(name)) {
         name = platform_.dialogs.InputBox(
             u"あなたの名前を入力してください", u"ベストタイム" + DecimalText(table.HighScore(levelIndex)),
-            platform::ShowableText(table.TopName(levelIndex)), int(besttime::MaxNameUnits));
+            platform::ShowableText(table.TopName(levelIndex)), int(besttime::kMaxNameUnits));
     }
     table.SetTopName(levelIndex, name);
 }

@@ -7,7 +7,7 @@ namespace mirelo {
 
 std::u16string HighScoreListing(const clsScoreLoader &table) {
     std::u16string text;
-    for (std::int16_t level = 1; level <= clsScoreLoader::LevelCount; ++level) {
+    for (std::int16_t level = 1; level <= clsScoreLoader::kLevelCount; ++level) {
         const auto index = static_cast<std::int16_t>(level - 1);
         // A name from the file may hold anything; it must not draw lines of its own.
         text += u"レベル" + DecimalText(level) + u"\n" + platform::ShowableText(table.TopName(index)) + u"\n" +

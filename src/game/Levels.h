@@ -20,7 +20,7 @@ struct LevelInfo {
 };
 
 // Levels 1 to 5 at indexes 0 to 4, one best time each in the table.
-inline constexpr std::array<LevelInfo, clsScoreLoader::LevelCount> kLevels{{
+inline constexpr std::array<LevelInfo, clsScoreLoader::kLevelCount> kLevels{{
     {u"超初級", 3, 3, 2},
     {u"初級", 6, 4, 3},
     {u"中級", 12, 6, 4},

@@ -31,7 +31,7 @@ std::optional<ReportEntry> ReportEntryOf(const clsScoreLoader &table, std::int16
         if (score == NO_TIME) return std::nullopt;
         return ReportEntry{ReportId(Index), score, ReportKey(Index)};
     }
-    for (std::int16_t level = 0; level < clsScoreLoader::LevelCount; ++level)
+    for (std::int16_t level = 0; level < clsScoreLoader::kLevelCount; ++level)
         if (table.HighScore(level) == NO_TIME) return std::nullopt;
     return ReportEntry{ReportId(Index), TotalOfBestTimes(table), ReportKey(Index)};
 }

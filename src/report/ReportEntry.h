@@ -10,7 +10,7 @@ namespace mirelo {
 
 // Entries 0 to 4 are the levels by their index in the table; this one is the total
 // of all five.
-inline constexpr std::int16_t kTotalEntry = clsScoreLoader::LevelCount;
+inline constexpr std::int16_t kTotalEntry = clsScoreLoader::kLevelCount;
 
 // What one report sends: its identifier, the time and the key of its check token.
 struct ReportEntry {

@@ -13,7 +13,7 @@ namespace {
 // kScrambleBytes: byte i holds the mask bits of positions 8i to 8i + 7.
 #include "store/ScrambleTable.inc"
 
-static_assert(kScrambleBytes.size() == besttime::MostBytesRead);
+static_assert(kScrambleBytes.size() == besttime::kMostBytesRead);
 
 } // namespace
 
@@ -25,7 +25,7 @@ bool TableMaskBit(std::int32_t p) {
 
 void ScrambleImage(std::span<std::uint8_t> image) {
     const std::size_t inTable = std::min(image.size(), kScrambleBytes.size());
-    std::size_t i = besttime::FirstScrambledBit / 8;
+    std::size_t i = besttime::kFirstScrambledBit / 8;
     // Eight bytes per step: each byte takes its own mask byte whatever the
     // machine's byte order.
     for (; i + 8 <= inTable; i += 8) {

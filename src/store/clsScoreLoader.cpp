@@ -19,33 +19,33 @@ const std::filesystem::path &clsScoreLoader::FileName() const { return fileName_
 void clsScoreLoader::SetFileName(const std::filesystem::path &NewFileName) { fileName_ = NewFileName; }
 
 void clsScoreLoader::RegistScore(std::uint8_t Level, std::int32_t HighScore, const std::u16string &Name) {
-    const std::size_t i = CheckedIndex(Level, LevelCount, "level");
+    const std::size_t i = CheckedIndex(Level, kLevelCount, "level");
     highScores_[i] = HighScore;
     topNames_[i] = Name;
 }
 
 std::int32_t clsScoreLoader::HighScore(std::int16_t Index) const {
-    return highScores_[CheckedIndex(Index, LevelCount, "level")];
+    return highScores_[CheckedIndex(Index, kLevelCount, "level")];
 }
 
 void clsScoreLoader::SetHighScore(std::int16_t Index, std::int32_t NewScore) {
-    highScores_[CheckedIndex(Index, LevelCount, "level")] = NewScore;
+    highScores_[CheckedIndex(Index, kLevelCount, "level")] = NewScore;
 }
 
 std::u16string clsScoreLoader::TopName(std::int16_t Index) const {
-    return topNames_[CheckedIndex(Index, LevelCount, "level")];
+    return topNames_[CheckedIndex(Index, kLevelCount, "level")];
 }
 
 void clsScoreLoader::SetTopName(std::int16_t Index, const std::u16string &NewName) {
-    topNames_[CheckedIndex(Index, LevelCount, "level")] = NewName;
+    topNames_[CheckedIndex(Index, kLevelCount, "level")] = NewName;
 }
 
 std::int16_t clsScoreLoader::Setting(std::int16_t Index) const {
-    return settings_[CheckedIndex(Index, SettingCount, "setting")];
+    return settings_[CheckedIndex(Index, kSettingCount, "setting")];
 }
 
 void clsScoreLoader::SetSetting(std::int16_t Index, std::int16_t bNewValue) {
-    settings_[CheckedIndex(Index, SettingCount, "setting")] = bNewValue;
+    settings_[CheckedIndex(Index, kSettingCount, "setting")] = bNewValue;
 }
 
 } // namespace mirelo

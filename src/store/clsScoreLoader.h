@@ -32,8 +32,8 @@ private:
 // Indexes outside their range throw std::out_of_range and change nothing.
 class clsScoreLoader {
 public:
-    static constexpr int LevelCount = 5;
-    static constexpr int SettingCount = 4;
+    static constexpr int kLevelCount = 5;
+    static constexpr int kSettingCount = 4;
 
     // Resets times and names to the defaults, then takes what the file holds.
     void LoadFile();
@@ -57,16 +57,16 @@ public:
 
 private:
     std::filesystem::path fileName_;
-    std::array<std::int32_t, LevelCount> highScores_{};
-    std::array<std::u16string, LevelCount> topNames_{};
-    std::array<std::int16_t, SettingCount> settings_{};
+    std::array<std::int32_t, kLevelCount> highScores_{};
+    std::array<std::u16string, kLevelCount> topNames_{};
+    std::array<std::int16_t, kSettingCount> settings_{};
 };
 
 // The plain sum of the five best times, a level without one counting NO_TIME.
 // Stored times have 27 bits, so five of them never overflow.
 inline std::int32_t TotalOfBestTimes(const clsScoreLoader &table) {
     std::int32_t total = 0;
-    for (std::int16_t level = 0; level < clsScoreLoader::LevelCount; ++level)
+    for (std::int16_t level = 0; level < clsScoreLoader::kLevelCount; ++level)
         total += table.HighScore(level);
     return total;
 }

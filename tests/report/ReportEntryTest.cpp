@@ -10,7 +10,7 @@ namespace {
 
 clsScoreLoader TableWithTimes(std::int32_t first, std::int32_t step) {
     clsScoreLoader table;
-    for (std::int16_t level = 0; level < clsScoreLoader::LevelCount; ++level)
+    for (std::int16_t level = 0; level < clsScoreLoader::kLevelCount; ++level)
         table.SetHighScore(level, first + level * step);
     return table;
 }
@@ -40,7 +40,7 @@ TEST(ReportEntry, TheTotalIsThePlainSumWithItsOwnKey) {
 }
 
 TEST(ReportEntry, AnEntryWithoutATimeIsNotReported) {
-    for (std::int16_t missing = 0; missing < clsScoreLoader::LevelCount; ++missing) {
+    for (std::int16_t missing = 0; missing < clsScoreLoader::kLevelCount; ++missing) {
         clsScoreLoader table = TableWithTimes(1000, 1);
         table.SetHighScore(missing, NO_TIME);
         for (std::int16_t index = 0; index <= kTotalEntry; ++index)

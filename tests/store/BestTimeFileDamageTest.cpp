@@ -11,7 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
-using test::DefaultName;
+using test::kDefaultName;
 using test::TableContents;
 
 const TableContents Saved{
@@ -83,7 +83,7 @@ TEST_F(DamagedFile, TheVoteOfTheFourCopies) {
 // - bytes after the furthest one the names can reach are never read.
 TEST_F(DamagedFile, ShortOddAndHugeFiles) {
     const TableContents defaults{{NO_TIME, NO_TIME, NO_TIME, NO_TIME, NO_TIME},
-                                 {DefaultName, DefaultName, DefaultName, DefaultName, DefaultName},
+                                 {kDefaultName, kDefaultName, kDefaultName, kDefaultName, kDefaultName},
                                  {0, 0, 0, 0}};
     auto savedWithNames = [](std::array<std::u16string, 5> names) {
         TableContents c = Saved;
@@ -97,7 +97,7 @@ TEST_F(DamagedFile, ShortOddAndHugeFiles) {
     };
     const Bytes name0{2, 0x44, 0x30}; // "い" + one byte
     const Bytes firstTwoNames{2, 0x44, 0x30, 4, 0x8D, 0x30, 0x6F, 0x30};
-    const std::u16string D = DefaultName;
+    const std::u16string D = kDefaultName;
 
     const struct {
         const char *what;
@@ -165,7 +165,7 @@ TEST_F(DamagedFile, WhatIsNotARegularFileIsNoFile) {
     table.SetSetting(1, -1);
     table.LoadFile();
     const TableContents defaults{{NO_TIME, NO_TIME, NO_TIME, NO_TIME, NO_TIME},
-                                 {DefaultName, DefaultName, DefaultName, DefaultName, DefaultName},
+                                 {kDefaultName, kDefaultName, kDefaultName, kDefaultName, kDefaultName},
                                  {0, -1, 0, 0}};
     EXPECT_EQ(test::ContentsOf(table), defaults);
 }

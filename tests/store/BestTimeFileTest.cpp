@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Bytes;
 using test::ContentsOf;
-using test::DefaultName;
+using test::kDefaultName;
 using test::TableContents;
 
 Bytes Slice(const Bytes &bytes, std::size_t from, std::size_t count) {
@@ -46,7 +46,7 @@ protected:
     // The default table as LoadFile sets it up for a new table.
     static TableContents Defaults() {
         return {{NO_TIME, NO_TIME, NO_TIME, NO_TIME, NO_TIME},
-                {DefaultName, DefaultName, DefaultName, DefaultName, DefaultName},
+                {kDefaultName, kDefaultName, kDefaultName, kDefaultName, kDefaultName},
                 {0, 0, 0, 0}};
     }
 };
@@ -242,7 +242,7 @@ TEST_F(BestTimeFile, NamesTheFileCannotHoldAreWrittenAsTheNearestItCan) {
         {"200 units are cut to 127", std::u16string(200, u'x'), std::u16string(127, u'x')},
         {"a pair across the cut goes whole", a126 + u"😀" + u"z", a126},
         {"a pair before the cut stays", std::u16string(125, u'x') + u"😀" + u"zz", std::u16string(125, u'x') + u"😀"},
-        {"empty", u"", DefaultName},
+        {"empty", u"", kDefaultName},
     };
     for (const auto &c : cases) {
         TableContents contents = Defaults();

@@ -12,7 +12,7 @@ namespace mirelo::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline const std::u16string DefaultName = u"名前なし";
+inline const std::u16string kDefaultName = u"名前なし";
 
 // Everything a table holds, for comparing whole tables.
 struct TableContents {

@@ -10,7 +10,7 @@ namespace mirelo {
 namespace {
 
 using test::ContentsOf;
-using test::DefaultName;
+using test::kDefaultName;
 using Snapshot = test::TableContents;
 
 TEST(ScoreTable, NewTableHoldsZeroTimesEmptyNamesAndFalseFlags) {
@@ -91,7 +91,7 @@ TEST(ScoreTable, LoadWithoutAFileGivesTheDefaultTableAndKeepsTheFlags) {
     table.SetSetting(2, 1);
     table.LoadFile();
     const Snapshot expected{{NO_TIME, NO_TIME, NO_TIME, NO_TIME, NO_TIME},
-                            {DefaultName, DefaultName, DefaultName, DefaultName, DefaultName},
+                            {kDefaultName, kDefaultName, kDefaultName, kDefaultName, kDefaultName},
                             {-1, 0, 1, 0}};
     EXPECT_EQ(ContentsOf(table), expected);
     EXPECT_EQ(NO_TIME, 86400000);
