@@ -15,8 +15,8 @@ constexpr platform::Rgb kFrameBlack{0, 0, 0};
 
 // The window surface holds the largest board whole, also before the window has
 // grown to it.
-static_assert(kLevels.back().Cols * kPanelSize <= platform::Surface::MinWidth &&
-              kLevels.back().Rows * kPanelSize <= platform::Surface::MinHeight);
+static_assert(kLevels.back().Cols * kPanelSize <= platform::Surface::kMinWidth &&
+              kLevels.back().Rows * kPanelSize <= platform::Surface::kMinHeight);
 
 BoardGrid::BoardGrid(std::int16_t pairCount, std::int16_t cols, std::int16_t rows)
     : pairCount_(pairCount), cols_(cols), rows_(rows),

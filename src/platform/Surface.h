@@ -11,8 +11,8 @@ namespace mirelo::platform {
 // grows, so the board is drawn only when it changes.
 class Surface {
 public:
-    static constexpr int MinWidth = 576;
-    static constexpr int MinHeight = 448;
+    static constexpr int kMinWidth = 576;
+    static constexpr int kMinHeight = 448;
 
     virtual ~Surface() = default;
 

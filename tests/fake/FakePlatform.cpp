@@ -7,7 +7,7 @@
 namespace mirelo::fake {
 
 FakeSurface::FakeSurface()
-    : width(platform::Surface::MinWidth), height(platform::Surface::MinHeight),
+    : width(platform::Surface::kMinWidth), height(platform::Surface::kMinHeight),
       pixels_(static_cast<std::size_t>(width * height), Rgb{255, 255, 255}) {}
 
 void FakeSurface::Set(int x, int y, Rgb colour) {

@@ -31,7 +31,7 @@ protected:
                 strip.setPixel(x, y, StripPixel(x, y));
         ASSERT_TRUE(strip.save(dir.filePath("strip.bmp"), "BMP"));
         // A known background, so untouched pixels can be told from painted ones.
-        surface.FillRect(0, 0, Surface::MinWidth - 1, Surface::MinHeight - 1, Grey);
+        surface.FillRect(0, 0, Surface::kMinWidth - 1, Surface::kMinHeight - 1, Grey);
     }
 
     std::filesystem::path File(const char *name) const { return ToPath(dir.filePath(name)); }
@@ -98,13 +98,13 @@ TEST_F(SurfaceTest, RectanglesIncludeBothCornersWhateverTheirOrder) {
 
 TEST_F(SurfaceTest, TileCopyIsAPlainCopyOfTheStripAnywhereOnTheSurface) {
     ASSERT_TRUE(surface.LoadStrip(File("strip.bmp")));
-    const QRect all(0, 0, Surface::MinWidth, Surface::MinHeight);
+    const QRect all(0, 0, Surface::kMinWidth, Surface::kMinHeight);
     struct Case {
         int x, y, tile;
     };
     // Inside, at the far corner of the largest board, and hanging over the edges.
     for (const Case c : std::vector<Case>{{0, 0, 0}, {64, 32, 2}, {544, 416, 1}, {560, 432, 2}, {-8, -20, 1}}) {
-        surface.FillRect(0, 0, Surface::MinWidth - 1, Surface::MinHeight - 1, Grey);
+        surface.FillRect(0, 0, Surface::kMinWidth - 1, Surface::kMinHeight - 1, Grey);
         surface.CopyFromStrip(c.x, c.y, 32, 32, c.tile * 32, 0);
         for (int y = c.y - 1; y <= c.y + 32; ++y)
             for (int x = c.x - 1; x <= c.x + 32; ++x) {

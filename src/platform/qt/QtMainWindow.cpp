@@ -13,8 +13,8 @@ namespace mirelo::platform::qt {
 
 namespace {
 
-constexpr int StartWidth = 192;
-constexpr int StartHeight = 128;
+constexpr int kStartWidth = 192;
+constexpr int kStartHeight = 128;
 
 std::optional<std::int16_t> ButtonCode(Qt::MouseButton button) {
     switch (button) {
@@ -35,7 +35,7 @@ QtMainWindow::QtMainWindow(QtSurface &surface)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), surface_(surface) {
     // The game fits the window before it is first shown; until then it has the size
     // of the start-up board.
-    setFixedSize(StartWidth, StartHeight);
+    setFixedSize(kStartWidth, kStartHeight);
     setFocusPolicy(Qt::StrongFocus);
     // The surface covers the whole window: no background to clear before a repaint.
     setAttribute(Qt::WA_OpaquePaintEvent);

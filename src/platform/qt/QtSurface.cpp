@@ -19,7 +19,7 @@ QRgb ToPixel(Rgb colour) { return qRgb(colour.red, colour.green, colour.blue); }
 
 QImage BlankSurface(qreal ratio) {
     const auto device = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
-    QImage image(device(Surface::MinWidth), device(Surface::MinHeight), QImage::Format_RGB32);
+    QImage image(device(Surface::kMinWidth), device(Surface::kMinHeight), QImage::Format_RGB32);
     image.fill(Qt::black);
     image.setDevicePixelRatio(ratio);
     return image;
@@ -99,17 +99,17 @@ void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, 
     const QRect copied =
         target.translated(-shift).intersected(strip_.rect()).translated(shift).intersected(image_.rect());
     uchar *bits = image_.bits();
-    if (copied != target.intersected(image_.rect())) Fill(bits, target, MissingStripColour);
+    if (copied != target.intersected(image_.rect())) Fill(bits, target, kMissingStripColour);
     if (copied.isEmpty()) return;
 
     // Row by row, a plain copy of pixels of the same format.
-    constexpr qsizetype Pixel = sizeof(QRgb);
+    constexpr qsizetype kPixelBytes = sizeof(QRgb);
     const qsizetype targetStride = image_.bytesPerLine();
     const qsizetype sourceStride = strip_.bytesPerLine();
-    const auto rowBytes = static_cast<std::size_t>(copied.width() * Pixel);
-    uchar *to = bits + copied.top() * targetStride + copied.left() * Pixel;
+    const auto rowBytes = static_cast<std::size_t>(copied.width() * kPixelBytes);
+    uchar *to = bits + copied.top() * targetStride + copied.left() * kPixelBytes;
     const uchar *from =
-        strip_.constBits() + (copied.top() - shift.y()) * sourceStride + (copied.left() - shift.x()) * Pixel;
+        strip_.constBits() + (copied.top() - shift.y()) * sourceStride + (copied.left() - shift.x()) * kPixelBytes;
     for (int row = copied.top(); row <= copied.bottom(); ++row, to += targetStride, from += sourceStride)
         std::memcpy(to, from, rowBytes);
 }

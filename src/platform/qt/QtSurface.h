@@ -28,7 +28,7 @@ namespace mirelo::platform::qt {
 // was drawn there before.
 class QtSurface final : public Surface {
 public:
-    static constexpr QRgb MissingStripColour = 0xFFFFFFFF;
+    static constexpr QRgb kMissingStripColour = 0xFFFFFFFF;
 
     explicit QtSurface(qreal devicePixelRatio = 1.0);
 
