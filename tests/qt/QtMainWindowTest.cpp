@@ -54,6 +54,10 @@ TEST_F(MainWindowTest, IsATopLevelWindowWithoutTitleBar) {
 
 TEST_F(MainWindowTest, ShowsTheProgramIconBesideTheProgramInAllItsSizes) {
     if (!QFile::exists(QCoreApplication::applicationDirPath() + "/Mirelo.ico")) GTEST_SKIP() << "no Mirelo.ico built";
+    // Read once the window is on the screen, not before: start-up shows the board first.
+    EXPECT_TRUE(widget.windowIcon().isNull());
+    platform.ShowMainWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.windowIcon().isNull(); }, 5000));
     const QList<QSize> sizes = widget.windowIcon().availableSizes();
     for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)})
         EXPECT_TRUE(sizes.contains(size)) << size.width();

@@ -3,17 +3,28 @@
 #include "QtText.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 namespace mirelo::platform::qt {
 
 namespace {
 
-QIcon LoadProgramIcon(QtProcess &process) {
-    const QString file = ToQString(process.IconPath());
-    return QFile::exists(file) ? QIcon(file) : QIcon();
+// Every image of the program's icon file. The reader is told the format, so
+// that it asks no other image plugin whether it knows the file.
+QIcon LoadProgramIcon(const QString &file) {
+    QIcon icon;
+    if (!QFile::exists(file)) return icon;
+    QImageReader reader(file, "ICO");
+    reader.setAutoDetectImageFormat(false);
+    for (int i = 0; i < reader.imageCount() && reader.jumpToImage(i); ++i)
+        if (const QImage image = reader.read(); !image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
 }
 
 // The ratio of the screen the window will most likely open on; the window corrects
@@ -23,18 +34,46 @@ qreal StartingPixelRatio() {
     return screen ? screen->devicePixelRatio() : 1.0;
 }
 
+// Gives the main window the program's icon once the window is on the screen: a
+// bare window maps without reading an icon file and loading the plugin that
+// decodes it, so neither delays the first sight of the board.
+class IconWhenExposed final : public QObject {
+public:
+    IconWhenExposed(QWidget &window, QString file, QIcon &icon)
+        : QObject(&window), window_(window), file_(std::move(file)), icon_(icon) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Expose && window_.windowHandle() && window_.windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            icon_ = LoadProgramIcon(file_);
+            window_.setWindowIcon(icon_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget &window_;
+    QString file_;
+    QIcon &icon_;
+};
+
 } // namespace
 
 QtPlatform::QtPlatform()
-    : surface_(StartingPixelRatio()), icon_(LoadProgramIcon(process_)), mainWindow_(surface_), window_(mainWindow_),
-      dialogs_(&mainWindow_),
+    : surface_(StartingPixelRatio()), mainWindow_(surface_), window_(mainWindow_), dialogs_(&mainWindow_),
       menu_(&mainWindow_), platform_{surface_, window_, random_, clock_, dialogs_, menu_, process_, shell_} {
     surface_.AttachView(&mainWindow_);
-    mainWindow_.setWindowIcon(icon_);
     process_.SetComeForwardHandler([this] { BringMainWindowForward(); });
 }
 
 void QtPlatform::ShowMainWindow() {
+    if (!iconAsked_) {
+        iconAsked_ = true;
+        mainWindow_.winId(); // the native window, to watch for its first exposure
+        mainWindow_.windowHandle()->installEventFilter(
+            new IconWhenExposed(mainWindow_, ToQString(process_.IconPath()), icon_));
+    }
     mainWindow_.show();
     mainWindow_.activateWindow();
 }

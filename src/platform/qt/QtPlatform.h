@@ -19,7 +19,8 @@ namespace mirelo::platform::qt {
 // Every platform facility on Qt, with the main window they serve. Needs a
 // QApplication; the program's title and version are read from it
 // (applicationName, applicationVersion). The program icon is Mirelo.ico of the
-// program's layout (QtProcess::IconPath), when that file exists.
+// program's layout (QtProcess::IconPath), when that file exists; it is read
+// when the main window is first exposed, after the start-up has shown the board.
 class QtPlatform {
 public:
     QtPlatform();
@@ -30,7 +31,8 @@ public:
     // Where the main window reports mouse presses, key presses and its closing;
     // null drops them.
     void SetEvents(WindowEvents *events) { mainWindow_.SetEvents(events); }
-    // Shows the main window where the program has put it.
+    // Shows the main window where the program has put it; its icon follows once
+    // the window is on the screen.
     void ShowMainWindow();
     // Raises and activates the main window, and the box open over it (a second start
     // asks for this).
@@ -47,6 +49,7 @@ private:
     QtProcess process_;
     QtShell shell_;
     QIcon icon_;
+    bool iconAsked_ = false;
     QtMainWindow mainWindow_;
     QtWindow window_;
     QtDialogs dialogs_;

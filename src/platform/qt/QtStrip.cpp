@@ -16,9 +16,18 @@ namespace {
 // The largest scale the asset tool draws.
 constexpr int kLargestScale = 3;
 
+// Told the format and nothing else, a reader asks no image plugin whether it
+// knows the file, which would load every one of them at start-up.
+void OnlyAsBmp(QImageReader &reader) {
+    reader.setFormat("BMP");
+    reader.setAutoDetectImageFormat(false);
+}
+
 QImage LoadBmp(const std::filesystem::path &file) {
-    QImage loaded;
-    if (!loaded.load(ToQString(file), "BMP")) return {};
+    QImageReader reader(ToQString(file));
+    OnlyAsBmp(reader);
+    const QImage loaded = reader.read();
+    if (loaded.isNull()) return {};
     // The surface's own format, so a tile copy is a plain copy of pixels.
     return loaded.convertToFormat(QImage::Format_RGB32);
 }
@@ -37,7 +46,9 @@ std::filesystem::path ScaledStripFile(const std::filesystem::path &file, int sca
 QImage LoadStripAt(const std::filesystem::path &file, qreal ratio) {
     std::error_code error;
     // The strip file itself must be a picture, whichever version is drawn.
-    if (!std::filesystem::is_regular_file(file, error) || !QImageReader(ToQString(file), "BMP").canRead()) return {};
+    QImageReader probe(ToQString(file));
+    OnlyAsBmp(probe);
+    if (!std::filesystem::is_regular_file(file, error) || !probe.canRead()) return {};
 
     // The smallest drawn scale at or above the ratio, else the largest drawn one.
     QImage strip;
