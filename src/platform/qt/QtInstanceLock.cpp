@@ -5,10 +5,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace mirelo::platform::qt {
@@ -34,6 +38,16 @@ QByteArray CanonicalName(const std::filesystem::path &file) {
     std::error_code error;
     const std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(file), error);
     return QByteArray::fromStdString((error ? file : canonical).string());
+}
+
+// The address of a local socket, or false when the path does not fit one.
+bool SocketAddress(const QString &path, sockaddr_un &address) {
+    const QByteArray name = QFile::encodeName(path);
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || static_cast<std::size_t>(name.size()) >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    return true;
 }
 
 } // namespace
@@ -75,37 +89,62 @@ bool QtInstanceLock::TryTake() {
     return lock_->error() != QLockFile::LockFailedError;
 }
 
+// A plain local socket watched by the event loop: the game needs no network
+// library, which would be loaded at every start for this alone.
 void QtInstanceLock::Listen() {
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    sockaddr_un address{};
+    if (!SocketAddress(socketPath_, address)) return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
     // Whoever holds the lock owns the socket's name: one left by a killed holder goes.
-    QLocalServer::removeServer(socketPath_);
-    if (!server_->listen(socketPath_)) {
-        server_.reset();
+    ::unlink(address.sun_path);
+    // Only this user may connect (the directory is private to the user as well).
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, S_IRWXU) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        ::close(fd);
         return;
     }
-    connect(server_.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = server_->nextPendingConnection()) {
+    serverFd_ = fd;
+    notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+        for (int client; (client = ::accept4(serverFd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
             // A connection is the whole request; nothing is read from it.
-            socket->disconnectFromServer();
-            socket->deleteLater();
+            ::close(client);
             if (comeForward_) comeForward_();
         }
     });
 }
 
 bool QtInstanceLock::AskHolderToComeForward() {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(kAskTimeoutMs)) return false;
-    // Wait until the holder has taken the connection and closed it.
-    if (socket.state() == QLocalSocket::ConnectedState) socket.waitForDisconnected(kAskTimeoutMs);
-    return true;
+    sockaddr_un address{};
+    if (!SocketAddress(socketPath_, address)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // A holder too busy to take the connection is waited for, a while.
+    const timeval timeout{kAskTimeoutMs / 1000, (kAskTimeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (connected) {
+        // Wait until the holder has taken the connection and closed it.
+        pollfd closed{fd, POLLIN, 0};
+        if (::poll(&closed, 1, kAskTimeoutMs) > 0) {
+            char byte = 0;
+            [[maybe_unused]] const auto got = ::read(fd, &byte, 1);
+        }
+    }
+    ::close(fd);
+    return connected;
 }
 
 void QtInstanceLock::Release() {
-    if (server_) server_->close(); // removes the socket's name
-    server_.reset();
+    if (serverFd_ >= 0) {
+        notifier_.reset();
+        ::close(serverFd_);
+        serverFd_ = -1;
+        // The socket's name goes with the listener.
+        sockaddr_un address{};
+        if (SocketAddress(socketPath_, address)) ::unlink(address.sun_path);
+    }
     if (lock_) lock_->unlock();
     lock_.reset();
 }

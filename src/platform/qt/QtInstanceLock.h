@@ -1,7 +1,7 @@
 #pragma once
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 
 #include <filesystem>
@@ -46,7 +46,8 @@ private:
     QString lockPath_;
     QString socketPath_;
     std::unique_ptr<QLockFile> lock_;
-    std::unique_ptr<QLocalServer> server_;
+    int serverFd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void()> comeForward_;
 };
 
