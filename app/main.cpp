@@ -5,10 +5,10 @@
 
 int main(int argc, char *argv[]) {
     // The main window's logic lives for the whole process.
-    std::unique_ptr<mirelo::FormMain> form;
+    std::unique_ptr<mirelo::game::FormMain> form;
     return mirelo::platform::qt::RunApplication(
         argc, argv, [&form](mirelo::platform::Platform &platform) -> mirelo::platform::WindowEvents & {
-            form = std::make_unique<mirelo::FormMain>(platform);
+            form = std::make_unique<mirelo::game::FormMain>(platform);
             form->Form_Load();
             return *form;
         });

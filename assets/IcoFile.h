@@ -20,13 +20,13 @@ struct IcoImage {
 // Maps every opaque pixel of a square picture to the nearest colour of the
 // palette. Transparent pixels take black, which the icon mask leaves unseen;
 // black must therefore come first in the palette.
-IcoImage toIcoImage(const QImage &picture, int bitCount, const QList<QRgb> &palette);
+IcoImage ToIcoImage(const QImage &picture, int bitCount, const QList<QRgb> &palette);
 
 // Black, then the other opaque colours of a picture in order of first
 // appearance, for a picture known to have few enough of them.
-QList<QRgb> exactPalette(const QImage &picture, int maxColours);
+QList<QRgb> ExactPalette(const QImage &picture, int maxColours);
 
 // The bytes of a Windows icon file holding the images in the given order.
-QByteArray icoFile(std::span<const IcoImage> images);
+QByteArray IcoFile(std::span<const IcoImage> images);
 
 } // namespace mirelo::assets

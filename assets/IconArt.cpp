@@ -26,7 +26,7 @@ constexpr std::array<const char *, 5> kSmallHeart{{
     "..#..",
 }};
 
-void paintClosed(QPainter &p, const QRect &panel) {
+void PaintClosed(QPainter &p, const QRect &panel) {
     p.fillRect(panel, kFrame);
     const QRect inside = panel.adjusted(1, 1, -1, -1);
     p.fillRect(inside, kClosed);
@@ -38,7 +38,7 @@ void paintClosed(QPainter &p, const QRect &panel) {
     }
 }
 
-void paintOpen(QPainter &p, const QRect &panel) {
+void PaintOpen(QPainter &p, const QRect &panel) {
     p.fillRect(panel, kFrame);
     const QRect inside = panel.adjusted(1, 1, -1, -1);
     p.fillRect(inside, kCard);
@@ -49,7 +49,7 @@ void paintOpen(QPainter &p, const QRect &panel) {
         return;
     }
     // The heart of the picture strip, scaled and centred in the panel.
-    const QPainterPath heart = tileShape(5);
+    const QPainterPath heart = TileShape(5);
     const QRectF box = heart.boundingRect();
     const QRectF target = QRectF(inside).adjusted(1.5, 1.5, -1.5, -1.5);
     const qreal scale = std::min(target.width() / box.width(), target.height() / box.height());
@@ -65,21 +65,21 @@ void paintOpen(QPainter &p, const QRect &panel) {
 
 } // namespace
 
-QImage paintIcon(int size) {
+QImage PaintIcon(int size) {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     constexpr int gap = 2;
     const int panel = (size - gap) / 2;
     const int far = panel + gap;
     QPainter p(&image);
-    paintClosed(p, QRect(0, 0, panel, panel));
-    paintOpen(p, QRect(far, 0, panel, panel));
-    paintOpen(p, QRect(0, far, panel, panel));
-    paintClosed(p, QRect(far, far, panel, panel));
+    PaintClosed(p, QRect(0, 0, panel, panel));
+    PaintOpen(p, QRect(far, 0, panel, panel));
+    PaintOpen(p, QRect(0, far, panel, panel));
+    PaintClosed(p, QRect(far, far, panel, panel));
     return image;
 }
 
-QList<QRgb> iconPalette16() {
+QList<QRgb> IconPalette16() {
     const auto blend = [](const QColor &a, const QColor &b, int percentOfA) {
         const auto mix = [&](int x, int y) { return (x * percentOfA + y * (100 - percentOfA)) / 100; };
         return qRgb(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));

@@ -11,7 +11,7 @@
 namespace mirelo::assets {
 namespace {
 
-static_assert(kShapeCount * kStyleCount == kTileCount);
+static_assert(kShapeCount * kStyleCount == game::kTileCount);
 
 const QColor kCard(255, 250, 236);    // open card: light cream, far from the green of a closed panel
 const QColor kCardEdge(128, 116, 98); // thin frame that makes an open tile read as a card
@@ -40,10 +40,10 @@ const std::array<QColor, 14> kColours{{
 
 // The tiles of one shape, and the tiles of one style, all get different
 // colours (5 and 3 are prime to 14).
-QColor colourOf(int shape, int style) { return kColours[(shape * 5 + style * 3) % kColours.size()]; }
+QColor ColourOf(int shape, int style) { return kColours[(shape * 5 + style * 3) % kColours.size()]; }
 
 // The path shrunk by d pixels on every side.
-QPainterPath inset(const QPainterPath &path, qreal d) {
+QPainterPath Inset(const QPainterPath &path, qreal d) {
     QPainterPathStroker stroker;
     stroker.setWidth(2 * d);
     stroker.setJoinStyle(Qt::RoundJoin);
@@ -52,7 +52,7 @@ QPainterPath inset(const QPainterPath &path, qreal d) {
 
 // The pixel of the shape farthest from its edge, so that rings centred on it
 // read as a target even on a crescent or a bolt.
-QPoint innermostPixel(const QPainterPath &shape) {
+QPoint InnermostPixel(const QPainterPath &shape) {
     QImage mask(kTileSize, kTileSize, QImage::Format_Grayscale8);
     mask.fill(0);
     {
@@ -78,7 +78,7 @@ QPoint innermostPixel(const QPainterPath &shape) {
 }
 
 // Positive remainder of a division of real numbers.
-qreal mod(qreal value, qreal divisor) {
+qreal Mod(qreal value, qreal divisor) {
     const qreal r = std::fmod(value, divisor);
     return r < 0 ? r + divisor : r;
 }
@@ -87,7 +87,7 @@ qreal mod(qreal value, qreal divisor) {
 // drawn, so it stays crisp and gains detail at 2x and 3x. The rule sees the centre of
 // each pixel in tile coordinates (0 to 32): at 1x these are x + 0.5, y + 0.5.
 template <class IsFirst>
-QBrush pattern(int scale, const QColor &first, const QColor &second, IsFirst isFirst) {
+QBrush Pattern(int scale, const QColor &first, const QColor &second, IsFirst isFirst) {
     const int size = kTileSize * scale;
     QImage image(size, size, QImage::Format_RGB32);
     for (int y = 0; y < size; ++y)
@@ -98,46 +98,46 @@ QBrush pattern(int scale, const QColor &first, const QColor &second, IsFirst isF
     return brush;
 }
 
-void fillStyled(QPainter &p, int scale, const QPainterPath &shape, int style, const QColor &colour) {
+void FillStyled(QPainter &p, int scale, const QPainterPath &shape, int style, const QColor &colour) {
     switch (style) {
     case 0: // solid
         p.fillPath(shape, colour);
         break;
     case 1: // hollow: a thick coloured rim
         p.fillPath(shape, colour);
-        p.fillPath(inset(shape, 2.5), kPaper);
+        p.fillPath(Inset(shape, 2.5), kPaper);
         break;
     case 2: // horizontal stripes
-        p.fillPath(shape, pattern(scale, colour, kPaper, [](qreal, qreal y) { return mod(y, 5) < 3; }));
+        p.fillPath(shape, Pattern(scale, colour, kPaper, [](qreal, qreal y) { return Mod(y, 5) < 3; }));
         break;
     case 3: // polka dots
-        p.fillPath(shape, pattern(scale, colour, kPaper, [](qreal x, qreal y) {
-                       const qreal u = mod(x + 1, 5), v = mod(y + 1, 5);
+        p.fillPath(shape, Pattern(scale, colour, kPaper, [](qreal x, qreal y) {
+                       const qreal u = Mod(x + 1, 5), v = Mod(y + 1, 5);
                        const bool dot = u >= 1 && u < 4 && v >= 1 && v < 4;
                        return !dot;
                    }));
         break;
     case 4: // two-tone: coloured left half, white right half
-        p.fillPath(shape, pattern(scale, colour, kPaper, [](qreal x, qreal) { return x < 16; }));
+        p.fillPath(shape, Pattern(scale, colour, kPaper, [](qreal x, qreal) { return x < 16; }));
         break;
     case 5: { // target rings around the thickest point of the shape
-        const QPoint middle = innermostPixel(shape);
-        p.fillPath(shape, pattern(scale, colour, kPaper, [middle](qreal x, qreal y) {
+        const QPoint middle = InnermostPixel(shape);
+        p.fillPath(shape, Pattern(scale, colour, kPaper, [middle](qreal x, qreal y) {
                        const qreal dx = x - 0.5 - middle.x(), dy = y - 0.5 - middle.y();
                        return std::fmod(std::sqrt(dx * dx + dy * dy) + 1.5, 5.0) < 3.0;
                    }));
         break;
     }
     case 6: // checks
-        p.fillPath(shape, pattern(scale, colour, kPaper, [](qreal x, qreal y) {
+        p.fillPath(shape, Pattern(scale, colour, kPaper, [](qreal x, qreal y) {
                        return (static_cast<int>(std::floor(x / 3)) + static_cast<int>(std::floor(y / 3))) % 2 == 0;
                    }));
         break;
     case 7: // two-tone: coloured top half, dark bottom half
-        p.fillPath(shape, pattern(scale, colour, kInk, [](qreal, qreal y) { return y < 16; }));
+        p.fillPath(shape, Pattern(scale, colour, kInk, [](qreal, qreal y) { return y < 16; }));
         break;
     case 8: // diagonal stripes
-        p.fillPath(shape, pattern(scale, colour, kPaper, [](qreal x, qreal y) { return mod(x + y - 1, 5) < 3; }));
+        p.fillPath(shape, Pattern(scale, colour, kPaper, [](qreal x, qreal y) { return Mod(x + y - 1, 5) < 3; }));
         break;
     default:
         break;
@@ -146,7 +146,7 @@ void fillStyled(QPainter &p, int scale, const QPainterPath &shape, int style, co
 
 } // namespace
 
-QImage paintTile(int tile, int scale) {
+QImage PaintTile(int tile, int scale) {
     const int shape = tile % kShapeCount;
     const int style = tile / kShapeCount;
     QImage image(kTileSize * scale, kTileSize * scale, QImage::Format_RGB32);
@@ -161,22 +161,22 @@ QImage paintTile(int tile, int scale) {
         p.fillRect(edge, kCardEdge);
 
     p.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath path = tileShape(shape);
+    const QPainterPath path = TileShape(shape);
     // The outline goes first and the fill covers its inner half, so the dark
     // edge lies just outside the shape and takes nothing from its pattern.
     QPen outline(kInk, 2.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     outline.setMiterLimit(1.5); // no spikes at the sharp tips
     p.strokePath(path, outline);
-    fillStyled(p, scale, path, style, colourOf(shape, style));
+    FillStyled(p, scale, path, style, ColourOf(shape, style));
     return image;
 }
 
-QImage paintStrip(int scale) {
+QImage PaintStrip(int scale) {
     const int tileSize = kTileSize * scale;
-    QImage strip(tileSize * kTileCount, tileSize, QImage::Format_RGB32);
+    QImage strip(tileSize * game::kTileCount, tileSize, QImage::Format_RGB32);
     QPainter p(&strip);
-    for (int k = 0; k < kTileCount; ++k)
-        p.drawImage(k * tileSize, 0, paintTile(k, scale));
+    for (int k = 0; k < game::kTileCount; ++k)
+        p.drawImage(k * tileSize, 0, PaintTile(k, scale));
     return strip;
 }
 

@@ -8,26 +8,26 @@
 namespace mirelo::assets {
 namespace {
 
-QPainterPath polygon(std::initializer_list<QPointF> points) {
+QPainterPath Polygon(std::initializer_list<QPointF> points) {
     QPainterPath path;
     path.addPolygon(QPolygonF(QList<QPointF>(points)));
     path.closeSubpath();
     return path;
 }
 
-QPainterPath disc(qreal cx, qreal cy, qreal r) {
+QPainterPath Disc(qreal cx, qreal cy, qreal r) {
     QPainterPath path;
     path.addEllipse(QPointF(cx, cy), r, r);
     return path;
 }
 
-QPainterPath rect(qreal x, qreal y, qreal w, qreal h) {
+QPainterPath Rect(qreal x, qreal y, qreal w, qreal h) {
     QPainterPath path;
     path.addRect(x, y, w, h);
     return path;
 }
 
-QPainterPath star() {
+QPainterPath Star() {
     QPainterPath path;
     const QPointF centre(16, 16.8);
     for (int i = 0; i < 10; ++i) {
@@ -43,7 +43,7 @@ QPainterPath star() {
     return path;
 }
 
-QPainterPath heart() {
+QPainterPath Heart() {
     QPainterPath path;
     path.moveTo(16, 30);
     path.cubicTo(6, 22, 2, 17, 2, 11);
@@ -57,57 +57,57 @@ QPainterPath heart() {
 }
 
 // A drop pointing up: a disc and the triangle of its two tangents from the tip.
-QPainterPath drop() {
+QPainterPath Drop() {
     const qreal cx = 16, cy = 19.5, r = 10, tipY = 2;
     const qreal d = cy - tipY;
     const qreal along = std::sqrt(d * d - r * r);
     const qreal dx = along * r / d, dy = along * along / d;
-    return disc(cx, cy, r).united(polygon({{cx, tipY}, {cx - dx, tipY + dy}, {cx + dx, tipY + dy}}));
+    return Disc(cx, cy, r).united(Polygon({{cx, tipY}, {cx - dx, tipY + dy}, {cx + dx, tipY + dy}}));
 }
 
 // The club of playing cards: three leaves and a flared stem.
-QPainterPath club() {
-    return disc(16, 9, 6.5)
-        .united(disc(9, 18, 6.5))
-        .united(disc(23, 18, 6.5))
-        .united(disc(16, 15, 5))
-        .united(polygon({{16, 14}, {19, 24}, {23, 30}, {9, 30}, {13, 24}}));
+QPainterPath Club() {
+    return Disc(16, 9, 6.5)
+        .united(Disc(9, 18, 6.5))
+        .united(Disc(23, 18, 6.5))
+        .united(Disc(16, 15, 5))
+        .united(Polygon({{16, 14}, {19, 24}, {23, 30}, {9, 30}, {13, 24}}));
 }
 
-QPainterPath cloud() {
-    return disc(9.5, 19.5, 7).united(disc(17, 12.5, 9)).united(disc(24, 19, 6.5)).united(rect(9.5, 17, 14.5, 9.5));
+QPainterPath Cloud() {
+    return Disc(9.5, 19.5, 7).united(Disc(17, 12.5, 9)).united(Disc(24, 19, 6.5)).united(Rect(9.5, 17, 14.5, 9.5));
 }
 
-QPainterPath rawShape(int shape) {
+QPainterPath RawShape(int shape) {
     switch (shape) {
     case 0:
-        return disc(16, 16, 13.5); // circle
+        return Disc(16, 16, 13.5); // circle
     case 1:
-        return rect(5, 5, 22, 22); // square
+        return Rect(5, 5, 22, 22); // square
     case 2:
-        return polygon({{16, 2}, {30, 28}, {2, 28}}); // triangle
+        return Polygon({{16, 2}, {30, 28}, {2, 28}}); // triangle
     case 3:
-        return polygon({{16, 2}, {30, 16}, {16, 30}, {2, 16}}); // diamond
+        return Polygon({{16, 2}, {30, 16}, {16, 30}, {2, 16}}); // diamond
     case 4:
-        return star();
+        return Star();
     case 5:
-        return heart();
+        return Heart();
     case 6:
-        return rect(10, 3, 12, 26).united(rect(3, 10, 26, 12)); // cross
+        return Rect(10, 3, 12, 26).united(Rect(3, 10, 26, 12)); // cross
     case 7:
-        return disc(16, 16, 14).subtracted(disc(23, 11, 10.5)); // crescent
+        return Disc(16, 16, 14).subtracted(Disc(23, 11, 10.5)); // crescent
     case 8:
-        return rect(3, 9, 12, 14).united(polygon({{13, 3}, {29.5, 16}, {13, 29}})); // arrow
+        return Rect(3, 9, 12, 14).united(Polygon({{13, 3}, {29.5, 16}, {13, 29}})); // arrow
     case 9:
-        return polygon({{10, 2}, {2, 19}, {12, 19}, {6, 30}, {30, 12}, {20, 12}, {26, 2}}); // bolt
+        return Polygon({{10, 2}, {2, 19}, {12, 19}, {6, 30}, {30, 12}, {20, 12}, {26, 2}}); // bolt
     case 10:
-        return drop();
+        return Drop();
     case 11:
-        return club();
+        return Club();
     case 12:
-        return polygon({{3, 3}, {29, 3}, {19, 16}, {29, 29}, {3, 29}, {13, 16}}); // hourglass
+        return Polygon({{3, 3}, {29, 3}, {19, 16}, {29, 29}, {3, 29}, {13, 16}}); // hourglass
     case 13:
-        return cloud();
+        return Cloud();
     default:
         throw std::out_of_range("tile shape");
     }
@@ -115,6 +115,6 @@ QPainterPath rawShape(int shape) {
 
 } // namespace
 
-QPainterPath tileShape(int shape) { return rawShape(shape).simplified(); }
+QPainterPath TileShape(int shape) { return RawShape(shape).simplified(); }
 
 } // namespace mirelo::assets

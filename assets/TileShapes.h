@@ -7,6 +7,6 @@ namespace mirelo::assets {
 // Each one is told apart from the others by its outline alone.
 inline constexpr int kShapeCount = 14;
 
-QPainterPath tileShape(int shape);
+QPainterPath TileShape(int shape);
 
 } // namespace mirelo::assets

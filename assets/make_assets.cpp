@@ -16,7 +16,7 @@
 
 namespace {
 
-bool writeFile(const std::filesystem::path &path, const QByteArray &bytes) {
+bool WriteFile(const std::filesystem::path &path, const QByteArray &bytes) {
     QFile file(QString::fromStdString(path.string()));
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
@@ -35,19 +35,19 @@ int main(int argc, char **argv) {
     // The strip, and the same strip drawn for screens of 2 and 3 device pixels per pixel.
     for (const auto &[scale, name] : {std::pair{1, "Mirelo.bmp"}, {2, "Mirelo@2x.bmp"}, {3, "Mirelo@3x.bmp"}}) {
         QImageWriter strip(QString::fromStdString((dir / name).string()), "bmp");
-        if (!strip.write(paintStrip(scale))) {
+        if (!strip.write(PaintStrip(scale))) {
             std::fprintf(stderr, "cannot write %s: %s\n", name, qPrintable(strip.errorString()));
             return 1;
         }
     }
 
-    const QImage large = paintIcon(48);
+    const QImage large = PaintIcon(48);
     const std::array icons{
-        toIcoImage(paintIcon(32), 4, iconPalette16()),
-        toIcoImage(paintIcon(16), 4, iconPalette16()),
-        toIcoImage(large, 8, exactPalette(large, 256)),
+        ToIcoImage(PaintIcon(32), 4, IconPalette16()),
+        ToIcoImage(PaintIcon(16), 4, IconPalette16()),
+        ToIcoImage(large, 8, ExactPalette(large, 256)),
     };
-    if (!writeFile(dir / "Mirelo.ico", icoFile(icons))) {
+    if (!WriteFile(dir / "Mirelo.ico", IcoFile(icons))) {
         std::fprintf(stderr, "cannot write Mirelo.ico\n");
         return 1;
     }
@@ -57,7 +57,7 @@ int main(int argc, char **argv) {
         std::filesystem::create_directories(themeDir);
         for (const int size : {16, 32, 48, 64, 128, 256}) {
             const std::string name = std::to_string(size) + ".png";
-            if (!paintIcon(size).save(QString::fromStdString((themeDir / name).string()), "png")) {
+            if (!PaintIcon(size).save(QString::fromStdString((themeDir / name).string()), "png")) {
                 std::fprintf(stderr, "cannot write %s\n", name.c_str());
                 return 1;
             }

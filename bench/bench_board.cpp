@@ -66,13 +66,13 @@ Setup *setup = nullptr;
 
 void DealAndDrawLevel5(benchmark::State &state, qreal ratio) {
     if (!setup->MoveToRatio(ratio)) return state.SkipWithError("no screen of that ratio");
-    const auto faceUp = static_cast<std::int16_t>(state.range(0) ? mirelo::kTrue : mirelo::kFalse);
-    const mirelo::LevelInfo &level = mirelo::kLevels[4];
-    mirelo::BoardGrid board(level.PairCount, level.Cols, level.Rows);
+    const auto faceUp = static_cast<std::int16_t>(state.range(0) ? mirelo::game::kTrue : mirelo::game::kFalse);
+    const mirelo::game::LevelInfo &level = mirelo::game::kLevels[4];
+    mirelo::game::BoardGrid board(level.PairCount, level.Cols, level.Rows);
     auto &p = setup->platform.Get();
     for (auto _ : state) {
-        mirelo::DealPanels(board, p.random, faceUp);
-        mirelo::DrawBoard(board, p.surface);
+        mirelo::game::DealPanels(board, p.random, faceUp);
+        mirelo::game::DrawBoard(board, p.surface);
     }
     state.SetLabel(faceUp ? "face up (tile copies)" : "face down (fill + frame)");
     setup->MoveToRatio(1);

@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using mirelo::clsScoreLoader;
+using mirelo::store::clsScoreLoader;
 
 // A directory on the disk (not in memory) with a saved full table in it.
 class FullTableFile {
@@ -116,7 +116,7 @@ void BM_ScrambleFullFileBitByBit(benchmark::State &state) {
     std::vector<std::uint8_t> image(77 + 5 * 254, 0x5A);
     for (auto _ : state) {
         for (std::int32_t p = 32; p < static_cast<std::int32_t>(8 * image.size()); ++p)
-            if (mirelo::SineMaskBit(p))
+            if (mirelo::store::SineMaskBit(p))
                 image[static_cast<std::size_t>(p / 8)] ^= static_cast<std::uint8_t>(1u << (p % 8));
         benchmark::DoNotOptimize(image.data());
     }
@@ -126,7 +126,7 @@ BENCHMARK(BM_ScrambleFullFileBitByBit);
 void BM_ScrambleFullFileFromTable(benchmark::State &state) {
     std::vector<std::uint8_t> image(77 + 5 * 254, 0x5A);
     for (auto _ : state) {
-        mirelo::ScrambleImage(image);
+        mirelo::store::ScrambleImage(image);
         benchmark::DoNotOptimize(image.data());
     }
 }

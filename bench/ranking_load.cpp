@@ -30,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 std::string ReportPath(int entry, std::int32_t score) {
     const auto index = static_cast<std::int16_t>(entry);
-    const std::string url = mirelo::kovEncoder::ReportUrl(mirelo::ReportId(index), score, mirelo::ReportKey(index));
+    const std::string url =
+        mirelo::report::kovEncoder::ReportUrl(mirelo::report::ReportId(index), score, mirelo::report::ReportKey(index));
     return url.substr(url.find("/kovadir/"));
 }
 

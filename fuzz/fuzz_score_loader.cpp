@@ -14,7 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using mirelo::clsScoreLoader;
+using mirelo::store::clsScoreLoader;
 
 // One directory per process: $MIRELO_FUZZ_WORKDIR when set (run.sh removes it
 // afterwards), else one on a memory file system when there is one, so that the

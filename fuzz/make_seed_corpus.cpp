@@ -11,7 +11,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using mirelo::clsScoreLoader;
+using mirelo::store::clsScoreLoader;
 
 struct Seed {
     const char *name;
@@ -34,7 +34,8 @@ int main(int argc, char **argv) {
     const std::u16string longName = std::u16string(63, u'名') + u"😀" + std::u16string(62, u'x');
     const Seed seeds[] = {
         {"default.dat",
-         {mirelo::NO_TIME, mirelo::NO_TIME, mirelo::NO_TIME, mirelo::NO_TIME, mirelo::NO_TIME},
+         {mirelo::store::NO_TIME, mirelo::store::NO_TIME, mirelo::store::NO_TIME, mirelo::store::NO_TIME,
+          mirelo::store::NO_TIME},
          {u"名前なし", u"名前なし", u"名前なし", u"名前なし", u"名前なし"},
          {0, 0, 0, 0},
          0},

@@ -33,7 +33,7 @@ std::variant<std::string, NameFault> CheckName(std::string_view utf8) {
     for (const char32_t c : name)
         if (IsControl(c)) return NameFault::BadCharacter;
     if (name.empty()) return NameFault::Empty;
-    if (Utf16Length(name) > besttime::kMaxNameUnits) return NameFault::TooLong;
+    if (Utf16Length(name) > store::besttime::kMaxNameUnits) return NameFault::TooLong;
     return EncodeUtf8(name);
 }
 

@@ -31,7 +31,7 @@ std::string DateText(std::int64_t unixSeconds) {
 
 std::string RankingLinks(Board current) {
     std::string links = "<nav>\n<ul>\n";
-    for (Board board = 0; board <= kTotalEntry; ++board) {
+    for (Board board = 0; board <= report::kTotalEntry; ++board) {
         if (board == current) continue;
         links +=
             "<li><a href=\"" + EscapeHtml(RankingUrl(board)) + "\">" + EscapeHtml(CaptionOf(board)) + "</a></li>\n";
@@ -41,11 +41,11 @@ std::string RankingLinks(Board current) {
 
 } // namespace
 
-std::string CaptionOf(Board board) { return Utf16ToUtf8(RankingCaption(board)); }
-std::string TimeTextOf(std::int32_t score) { return Utf16ToUtf8(FormatTime(score)); }
+std::string CaptionOf(Board board) { return Utf16ToUtf8(game::RankingCaption(board)); }
+std::string TimeTextOf(std::int32_t score) { return Utf16ToUtf8(game::FormatTime(score)); }
 
 std::string RankingUrl(Board board, std::optional<std::int64_t> marked) {
-    std::string url = std::string(kRankingPath) + "?mode=view&id=" + EscapeQueryValue(ReportId(board));
+    std::string url = std::string(kRankingPath) + "?mode=view&id=" + EscapeQueryValue(report::ReportId(board));
     if (marked) url += "&new=" + std::to_string(*marked);
     return url;
 }

@@ -80,7 +80,7 @@ void RankingService::Mount(httplib::Server &server, bool https) {
     });
     server.Get("/", [](const httplib::Request &, httplib::Response &response) {
         response.status = 303;
-        response.set_header("Location", RankingUrl(kTotalEntry));
+        response.set_header("Location", RankingUrl(report::kTotalEntry));
     });
 
     // Pages of our own for every refusal that has none yet (unknown paths, requests
@@ -158,7 +158,7 @@ void RankingService::Post(const httplib::Request &request, httplib::Response &re
     const auto name = OnlyValue(request, "name");
     const std::optional<FormClaim> claim =
         mode == "regist" && token && name ? CheckFormToken(store_.FormSecret(), *token, Clock::now()) : std::nullopt;
-    if (!claim || claim->board < 0 || claim->board > kTotalEntry) {
+    if (!claim || claim->board < 0 || claim->board > report::kTotalEntry) {
         Answer(response, 400,
                MessagePage(
                    "登録できません",

@@ -10,13 +10,14 @@
 namespace mirelo::ranking {
 
 std::optional<Board> BoardOfId(std::string_view id) {
-    for (Board board = 0; board <= kTotalEntry; ++board)
-        if (id == ReportId(board)) return board;
+    for (Board board = 0; board <= report::kTotalEntry; ++board)
+        if (id == report::ReportId(board)) return board;
     return std::nullopt;
 }
 
 std::int32_t MostScoreOf(Board board) {
-    return board == kTotalEntry ? besttime::kTimeMask * clsScoreLoader::kLevelCount : besttime::kTimeMask;
+    return board == report::kTotalEntry ? store::besttime::kTimeMask * store::clsScoreLoader::kLevelCount
+                                        : store::besttime::kTimeMask;
 }
 
 std::optional<std::int32_t> ParseScore(Board board, std::string_view text) {
@@ -26,7 +27,7 @@ std::optional<std::int32_t> ParseScore(Board board, std::string_view text) {
     for (const char c : text)
         value = value * 10 + (c - '0');
     if (value > MostScoreOf(board)) return std::nullopt;
-    if (board != kTotalEntry && value == NO_TIME) return std::nullopt;
+    if (board != report::kTotalEntry && value == store::NO_TIME) return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
 
@@ -35,7 +36,7 @@ std::optional<VerifiedReport> VerifyReport(std::string_view id, std::string_view
     if (!board) return std::nullopt;
     const std::optional<std::int32_t> value = ParseScore(*board, score);
     if (!value) return std::nullopt;
-    if (pass != kovEncoder::EncodePass(*value, ReportKey(*board))) return std::nullopt;
+    if (pass != report::kovEncoder::EncodePass(*value, report::ReportKey(*board))) return std::nullopt;
     return VerifiedReport{*board, *value};
 }
 

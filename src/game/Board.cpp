@@ -6,7 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace mirelo {
+namespace mirelo::game {
 
 namespace {
 constexpr platform::Rgb kClosedGreen{0, 128, 0};
@@ -67,4 +67,4 @@ void DrawBoard(const BoardGrid &board, platform::Surface &surface) {
     surface.Refresh();
 }
 
-} // namespace mirelo
+} // namespace mirelo::game

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace mirelo {
+namespace mirelo::game {
 
 // Truth values as the game stores them: -1 true, 0 false; any non-zero reads true.
 inline constexpr std::int16_t kTrue = -1;
@@ -52,4 +52,4 @@ void DealPanels(BoardGrid &board, platform::RandomSource &random, std::int16_t f
 // a black frame for a closed one), then refreshes the window once.
 void DrawBoard(const BoardGrid &board, platform::Surface &surface);
 
-} // namespace mirelo
+} // namespace mirelo::game

@@ -3,7 +3,7 @@
 #include "HelpTexts.h"
 #include "TimeText.h"
 
-namespace mirelo::FormAbout {
+namespace mirelo::game::FormAbout {
 
 platform::AboutContent Form_Load(platform::Process &process) {
     const std::u16string title = process.Title();
@@ -15,4 +15,4 @@ platform::AboutContent Form_Load(platform::Process &process) {
 
 void Show(platform::Process &process, platform::Dialogs &dialogs) { dialogs.AboutBox(Form_Load(process)); }
 
-} // namespace mirelo::FormAbout
+} // namespace mirelo::game::FormAbout

@@ -4,7 +4,7 @@
 
 // The About dialog: the program's title, icon and version. It exists only while it
 // is shown; each showing loads its texts afresh.
-namespace mirelo::FormAbout {
+namespace mirelo::game::FormAbout {
 
 // Caption, title line and version line from the running program's facts.
 platform::AboutContent Form_Load(platform::Process &process);
@@ -13,4 +13,4 @@ platform::AboutContent Form_Load(platform::Process &process);
 // been closed.
 void Show(platform::Process &process, platform::Dialogs &dialogs);
 
-} // namespace mirelo::FormAbout
+} // namespace mirelo::game::FormAbout

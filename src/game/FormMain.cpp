@@ -8,14 +8,14 @@
 
 #include <string>
 
-namespace mirelo {
+namespace mirelo::game {
 
 FormMain::FormMain(platform::Platform &platform) : platform_(platform) {}
 
 void FormMain::Form_Load() {
     platform::Misc::ExitIfPrevInstance(platform_.process);
 
-    clsScoreLoader &table = ScoreLoader();
+    store::clsScoreLoader &table = ScoreLoader();
     table.SetFileName(platform_.process.ScoreFilePath());
     table.LoadFile();
 
@@ -63,7 +63,7 @@ void FormMain::mnuOptionTopMost_Click() {
 void FormMain::SaveBestTimes(SaveFailureNotice notice) {
     try {
         ScoreLoader().SaveFile();
-    } catch (const ScoreFileError &error) {
+    } catch (const store::ScoreFileError &error) {
         // The old file is intact; the player should know this run's times are not kept.
         const std::u16string text = SaveFailureText(error);
         if (notice == SaveFailureNotice::Box)
@@ -140,4 +140,4 @@ void FormMain::RunMenuCommand(const platform::MenuCommand &command) {
     }
 }
 
-} // namespace mirelo
+} // namespace mirelo::game

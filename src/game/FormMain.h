@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace mirelo {
+namespace mirelo::game {
 
 // The main window: the board, play, the best-time table and every command.
 class FormMain final : public platform::WindowEvents {
@@ -43,7 +43,7 @@ public:
     std::vector<platform::MenuItem> MenuTree() const;
 
     // The one best-time table; it lives as long as the window.
-    clsScoreLoader &ScoreLoader() { return scoreLoader_; }
+    store::clsScoreLoader &ScoreLoader() { return scoreLoader_; }
 
     const BoardGrid &Board() const { return board_; }
     BoardGrid &Board() { return board_; } // for tests that set up a position
@@ -73,7 +73,7 @@ private:
     std::int16_t playing_ = kFalse;
     PlayState play_;
     std::int16_t topMostChecked_ = kFalse;
-    clsScoreLoader scoreLoader_;
+    store::clsScoreLoader scoreLoader_;
 };
 
-} // namespace mirelo
+} // namespace mirelo::game

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace mirelo {
+namespace mirelo::game {
 
 void FormMain::StartGame() {
     DealPanels(board_, platform_.random, kFalse);
@@ -76,7 +76,7 @@ void FormMain::CompleteGame() {
         static_cast<std::int32_t>(std::min<std::uint32_t>(ticks, std::numeric_limits<std::int32_t>::max()));
 
     const auto levelIndex = static_cast<std::int16_t>(currentLevel_ - 1);
-    clsScoreLoader &table = ScoreLoader();
+    store::clsScoreLoader &table = ScoreLoader();
     const bool newBest = table.HighScore(levelIndex) > elapsed;
     if (newBest) {
         // Stored, and in the file, before the time is shown: however the program ends
@@ -96,7 +96,7 @@ void FormMain::CompleteGame() {
 }
 
 void FormMain::AskBestTimeName(std::int16_t levelIndex) {
-    clsScoreLoader &table = ScoreLoader();
+    store::clsScoreLoader &table = ScoreLoader();
     std::u16string name;
     // The name cannot be declined: an empty answer or Cancel asks again. A name that
     // would not show as typed (control or bidirectional formatting characters, broken
@@ -104,7 +104,7 @@ void FormMain::AskBestTimeName(std::int16_t levelIndex) {
     while (name.empty() || !platform::IsShowableAsIs(name)) {
         name = platform_.dialogs.InputBox(
             u"あなたの名前を入力してください", u"ベストタイム" + DecimalText(table.HighScore(levelIndex)),
-            platform::ShowableText(table.TopName(levelIndex)), int(besttime::kMaxNameUnits));
+            platform::ShowableText(table.TopName(levelIndex)), int(store::besttime::kMaxNameUnits));
     }
     table.SetTopName(levelIndex, name);
 }
@@ -113,4 +113,4 @@ void FormMain::ShowHighScores() {
     platform_.dialogs.MessageBox(HighScoreListing(ScoreLoader()), platform::MessageStyle::Ok, u"ハイスコア");
 }
 
-} // namespace mirelo
+} // namespace mirelo::game

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace mirelo {
+namespace mirelo::game {
 
 void FormMain::mnuGameRanking_Click(std::int16_t Index) {
     const std::u16string prompt = RankingCaption(Index) + u"のタイム報告をします。\r\n" +
@@ -16,14 +16,14 @@ void FormMain::mnuGameRanking_Click(std::int16_t Index) {
         platform::MessageAnswer::Ok)
         return;
 
-    const std::optional<ReportEntry> entry = ReportEntryOf(ScoreLoader(), Index);
+    const std::optional<report::ReportEntry> entry = report::ReportEntryOf(ScoreLoader(), Index);
     if (!entry) {
         platform_.dialogs.MessageBox(u"だめ", platform::MessageStyle::Ok, std::nullopt);
         return;
     }
-    if (!kovEncoder::ReportTime(platform_.shell, entry->Id, entry->Score, entry->Key)) {
+    if (!report::kovEncoder::ReportTime(platform_.shell, entry->Id, entry->Score, entry->Key)) {
         // No browser took it: the player can still open the page by hand.
-        const std::string url = kovEncoder::ReportUrl(entry->Id, entry->Score, entry->Key);
+        const std::string url = report::kovEncoder::ReportUrl(entry->Id, entry->Score, entry->Key);
         platform_.dialogs.MessageBox(u"ブラウザーでタイム報告のページを開けませんでした。\n"
                                      u"次のアドレスをコピーして、ブラウザーで開いてください。\n\n" +
                                          std::u16string(url.begin(), url.end()),
@@ -31,4 +31,4 @@ void FormMain::mnuGameRanking_Click(std::int16_t Index) {
     }
 }
 
-} // namespace mirelo
+} // namespace mirelo::game

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-namespace mirelo {
+namespace mirelo::game {
 
 // The rules box: four lines with an empty line before the last, no final line feed.
 inline constexpr std::u16string_view kRulesText = u"パネルを２枚開いて、\n"
@@ -16,4 +16,4 @@ inline constexpr std::u16string_view kRulesTitle = u"ルール説明";
 inline constexpr std::u16string_view kAboutCaptionSuffix = u"のﾊﾞｰｼﾞｮﾝ情報";
 inline constexpr std::u16string_view kAboutVersionPrefix = u"ﾊﾞｰｼﾞｮﾝ ";
 
-} // namespace mirelo
+} // namespace mirelo::game

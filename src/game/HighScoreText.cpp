@@ -3,17 +3,17 @@
 #include "TimeText.h"
 #include "platform/ShowableText.h"
 
-namespace mirelo {
+namespace mirelo::game {
 
-std::u16string HighScoreListing(const clsScoreLoader &table) {
+std::u16string HighScoreListing(const store::clsScoreLoader &table) {
     std::u16string text;
-    for (std::int16_t level = 1; level <= clsScoreLoader::kLevelCount; ++level) {
+    for (std::int16_t level = 1; level <= store::clsScoreLoader::kLevelCount; ++level) {
         const auto index = static_cast<std::int16_t>(level - 1);
         // A name from the file may hold anything; it must not draw lines of its own.
         text += u"レベル" + DecimalText(level) + u"\n" + platform::ShowableText(table.TopName(index)) + u"\n" +
                 FormatTime(table.HighScore(index)) + u"\n\n";
     }
-    return text + u"合計： " + FormatTime(TotalOfBestTimes(table));
+    return text + u"合計： " + FormatTime(store::TotalOfBestTimes(table));
 }
 
-} // namespace mirelo
+} // namespace mirelo::game

@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace mirelo {
+namespace mirelo::game {
 
 // The listing of every level's holder and best time, then the total.
-std::u16string HighScoreListing(const clsScoreLoader &table);
+std::u16string HighScoreListing(const store::clsScoreLoader &table);
 
-} // namespace mirelo
+} // namespace mirelo::game

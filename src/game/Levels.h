@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace mirelo {
+namespace mirelo::game {
 
 // The side of a panel on the board and of a tile in the picture strip, in pixels.
 inline constexpr int kPanelSize = 32;
@@ -20,7 +20,7 @@ struct LevelInfo {
 };
 
 // Levels 1 to 5 at indexes 0 to 4, one best time each in the table.
-inline constexpr std::array<LevelInfo, clsScoreLoader::kLevelCount> kLevels{{
+inline constexpr std::array<LevelInfo, store::clsScoreLoader::kLevelCount> kLevels{{
     {u"超初級", 3, 3, 2},
     {u"初級", 6, 4, 3},
     {u"中級", 12, 6, 4},
@@ -34,4 +34,4 @@ inline constexpr int kTileCount =
         return a.PairCount < b.PairCount;
     })->PairCount;
 
-} // namespace mirelo
+} // namespace mirelo::game

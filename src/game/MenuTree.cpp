@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace mirelo {
+namespace mirelo::game {
 
 namespace {
 platform::MenuItem Item(std::u16string caption, MenuId id, std::int16_t index = 0) {
@@ -24,8 +24,8 @@ platform::MenuItem Submenu(std::u16string caption, std::vector<platform::MenuIte
 
 // Captions of the levels double as the captions of the time report entries.
 std::u16string RankingCaption(std::int16_t Index) {
-    return Index == kTotalEntry ? std::u16string(u"総合")
-                                : std::u16string(kLevels.at(static_cast<std::size_t>(Index)).Caption);
+    return Index == report::kTotalEntry ? std::u16string(u"総合")
+                                        : std::u16string(kLevels.at(static_cast<std::size_t>(Index)).Caption);
 }
 
 std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {
@@ -37,7 +37,7 @@ std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {
         levels.push_back(Item(std::u16string(kLevels[static_cast<std::size_t>(n - 1)].Caption), Level, n));
 
     std::vector<platform::MenuItem> ranking;
-    for (std::int16_t i = 0; i <= kTotalEntry; ++i)
+    for (std::int16_t i = 0; i <= report::kTotalEntry; ++i)
         ranking.push_back(Item(RankingCaption(i), mnuGameRanking, i));
 
     platform::MenuItem topMost = Item(u"常に手前に表示(&T)", mnuOptionTopMost);
@@ -58,4 +58,4 @@ std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {
     };
 }
 
-} // namespace mirelo
+} // namespace mirelo::game

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace mirelo {
+namespace mirelo::game {
 
 // The commands of the main window's popup menu.
 enum MenuId : int {
@@ -28,4 +28,4 @@ std::u16string RankingCaption(std::int16_t Index);
 // no menu bar; this tree is only ever shown as a popup.
 std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked);
 
-} // namespace mirelo
+} // namespace mirelo::game

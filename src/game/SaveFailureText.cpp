@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace mirelo {
+namespace mirelo::game {
 
 namespace {
 
@@ -36,7 +36,7 @@ std::u16string JapaneseReason(const std::error_code &code) {
 
 } // namespace
 
-std::u16string SaveFailureText(const ScoreFileError &error) {
+std::u16string SaveFailureText(const store::ScoreFileError &error) {
     std::u16string reason = JapaneseReason(error.Code());
     if (reason.empty()) reason = Utf8ToUtf16(error.Code() ? error.Code().message() : error.Reason());
     // A path may hold any character but '/' and NUL, line breaks included.
@@ -44,4 +44,4 @@ std::u16string SaveFailureText(const ScoreFileError &error) {
            u"\n" + reason;
 }
 
-} // namespace mirelo
+} // namespace mirelo::game

@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace mirelo {
+namespace mirelo::game {
 
 // What the player reads when the best times could not be saved: the file's path and
 // the reason, in Japanese for the usual causes, else in the system's own words.
-std::u16string SaveFailureText(const ScoreFileError &error);
+std::u16string SaveFailureText(const store::ScoreFileError &error);
 
-} // namespace mirelo
+} // namespace mirelo::game

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace mirelo {
+namespace mirelo::game {
 
 std::u16string DecimalText(std::int64_t value) {
     const std::string digits = std::to_string(value);
@@ -15,4 +15,4 @@ std::u16string FormatTime(std::int32_t ms) {
            DecimalText((t / 1000) % 60) + u" 秒 " + DecimalText(t % 1000);
 }
 
-} // namespace mirelo
+} // namespace mirelo::game

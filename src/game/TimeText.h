@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-namespace mirelo {
+namespace mirelo::game {
 
 // "H 時間 M 分 S 秒 mmm": hours are not reduced modulo 24, no number is padded.
 std::u16string FormatTime(std::int32_t ms);
@@ -10,4 +10,4 @@ std::u16string FormatTime(std::int32_t ms);
 // Plain decimal digits of a number, with a leading "-" for a negative one.
 std::u16string DecimalText(std::int64_t value);
 
-} // namespace mirelo
+} // namespace mirelo::game

@@ -1,6 +1,6 @@
 #include "Turn.h"
 
-namespace mirelo {
+namespace mirelo::game {
 
 TurnOutcome PlayTurn(BoardGrid &board, PlayState &play, int col, int row) {
     if (play.ClickPhase == 2) {
@@ -34,4 +34,4 @@ TurnOutcome PlayTurn(BoardGrid &board, PlayState &play, int col, int row) {
     return TurnOutcome::ShowedUnequal;
 }
 
-} // namespace mirelo
+} // namespace mirelo::game

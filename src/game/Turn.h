@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace mirelo {
+namespace mirelo::game {
 
 // The state of one turn and of the game's clock.
 struct PlayState {
@@ -31,4 +31,4 @@ enum class TurnOutcome {
 // the play state as the turn's rules say.
 TurnOutcome PlayTurn(BoardGrid &board, PlayState &play, int col, int row);
 
-} // namespace mirelo
+} // namespace mirelo::game

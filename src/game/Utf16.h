@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-namespace mirelo {
+namespace mirelo::game {
 
 // UTF-8 text (messages of the system, paths) as the UTF-16 the boxes show. Bytes
 // that are not UTF-8 (a path can hold any) show as '?'.
@@ -17,4 +17,4 @@ inline std::u16string Utf8ToUtf16(const std::string &utf8) {
     }
 }
 
-} // namespace mirelo
+} // namespace mirelo::game

@@ -4,7 +4,7 @@
 // The rules the values shared with the ranking service must follow. The build checks
 // them once when it is configured; these compile-time forms check the generated
 // header again, so no build can carry values that break a report.
-namespace mirelo {
+namespace mirelo::report {
 
 constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -63,4 +63,4 @@ constexpr bool AreReportKeys(int levelKeyBase, int totalKey) {
            (totalKey < levelKeyBase || totalKey > levelKeyBase + 4);
 }
 
-} // namespace mirelo
+} // namespace mirelo::report

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace mirelo {
+namespace mirelo::report {
 
 namespace {
 constexpr std::string_view kIdWord = "mrlo";
@@ -24,16 +24,16 @@ std::uint8_t ReportKey(std::int16_t Index) {
     return Index < kTotalEntry ? static_cast<std::uint8_t>(Index + LEVEL_KEY_BASE) : TOTAL_KEY;
 }
 
-std::optional<ReportEntry> ReportEntryOf(const clsScoreLoader &table, std::int16_t Index) {
+std::optional<ReportEntry> ReportEntryOf(const store::clsScoreLoader &table, std::int16_t Index) {
     CheckEntry(Index);
     if (Index < kTotalEntry) {
         const std::int32_t score = table.HighScore(Index);
-        if (score == NO_TIME) return std::nullopt;
+        if (score == store::NO_TIME) return std::nullopt;
         return ReportEntry{ReportId(Index), score, ReportKey(Index)};
     }
-    for (std::int16_t level = 0; level < clsScoreLoader::kLevelCount; ++level)
-        if (table.HighScore(level) == NO_TIME) return std::nullopt;
-    return ReportEntry{ReportId(Index), TotalOfBestTimes(table), ReportKey(Index)};
+    for (std::int16_t level = 0; level < store::clsScoreLoader::kLevelCount; ++level)
+        if (table.HighScore(level) == store::NO_TIME) return std::nullopt;
+    return ReportEntry{ReportId(Index), store::TotalOfBestTimes(table), ReportKey(Index)};
 }
 
-} // namespace mirelo
+} // namespace mirelo::report

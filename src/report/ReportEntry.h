@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-namespace mirelo {
+namespace mirelo::report {
 
 // Entries 0 to 4 are the levels by their index in the table; this one is the total
 // of all five.
-inline constexpr std::int16_t kTotalEntry = clsScoreLoader::kLevelCount;
+inline constexpr std::int16_t kTotalEntry = store::clsScoreLoader::kLevelCount;
 
 // What one report sends: its identifier, the time and the key of its check token.
 struct ReportEntry {
@@ -26,6 +26,6 @@ std::uint8_t ReportKey(std::int16_t Index);
 
 // Entry Index (0 to kTotalEntry) of the table, or nothing when it has no time to
 // report: a level without a best time, or the total while any level lacks one.
-std::optional<ReportEntry> ReportEntryOf(const clsScoreLoader &table, std::int16_t Index);
+std::optional<ReportEntry> ReportEntryOf(const store::clsScoreLoader &table, std::int16_t Index);
 
-} // namespace mirelo
+} // namespace mirelo::report

@@ -2,7 +2,7 @@
 
 #include "report/ReportConstants.h"
 
-namespace mirelo::kovEncoder {
+namespace mirelo::report::kovEncoder {
 
 std::string EncodePass(std::int32_t score, std::uint8_t key) {
     std::string token;
@@ -29,4 +29,4 @@ bool ReportTime(platform::Shell &shell, const std::string &id, std::int32_t scor
     return shell.OpenUrl(ReportUrl(id, score, key));
 }
 
-} // namespace mirelo::kovEncoder
+} // namespace mirelo::report::kovEncoder

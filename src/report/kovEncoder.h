@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace mirelo::kovEncoder {
+namespace mirelo::report::kovEncoder {
 
 // The check token of a score: one symbol of the built-in pass alphabet per base-64
 // digit, least significant first, each shifted down by its place and by the key.
@@ -18,4 +18,4 @@ std::string ReportUrl(const std::string &id, std::int32_t score, std::uint8_t ke
 // could be given the URL.
 bool ReportTime(platform::Shell &shell, const std::string &id, std::int32_t score, std::uint8_t key);
 
-} // namespace mirelo::kovEncoder
+} // namespace mirelo::report::kovEncoder

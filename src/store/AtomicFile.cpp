@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace mirelo {
+namespace mirelo::store {
 
 namespace fs = std::filesystem;
 
@@ -281,4 +281,4 @@ void OverwriteFileAtomically(const fs::path &file, std::span<const std::uint8_t>
     if (directoryFd.IsOpen()) ::fsync(directoryFd.Get());
 }
 
-} // namespace mirelo
+} // namespace mirelo::store

@@ -4,7 +4,7 @@
 #include <limits>
 #include <span>
 
-namespace mirelo {
+namespace mirelo::store {
 
 // Writes `head` over the start of `file`, creating the file when it is missing,
 // and its missing directories (mode 0700) too.
@@ -30,4 +30,4 @@ namespace mirelo {
 void OverwriteFileAtomically(const std::filesystem::path &file, std::span<const std::uint8_t> head,
                              std::uintmax_t keptFileBytes = std::numeric_limits<std::uintmax_t>::max());
 
-} // namespace mirelo
+} // namespace mirelo::store

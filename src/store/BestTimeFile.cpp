@@ -13,7 +13,7 @@
 #include <span>
 #include <system_error>
 
-namespace mirelo {
+namespace mirelo::store {
 
 using namespace besttime;
 
@@ -164,4 +164,4 @@ void clsScoreLoader::LoadFile() {
     }
 }
 
-} // namespace mirelo
+} // namespace mirelo::store

@@ -8,7 +8,7 @@
 
 // Where things sit in the best-time file. Bit position p is bit p mod 8 of
 // byte p / 8 of the whole file.
-namespace mirelo::besttime {
+namespace mirelo::store::besttime {
 
 inline constexpr std::array<std::uint8_t, 4> kSignature{'M', 'r', 'l', 'o'};
 
@@ -42,4 +42,4 @@ inline constexpr std::uintmax_t kKeptFileBytes = 4096;
 
 inline constexpr std::u16string_view kDefaultName = u"名前なし";
 
-} // namespace mirelo::besttime
+} // namespace mirelo::store::besttime

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace mirelo {
+namespace mirelo::store {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::vector<std::uint8_t> ReadFileHead(const std::filesystem::path &file, std::s
     return bytes;
 }
 
-} // namespace mirelo
+} // namespace mirelo::store

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace mirelo {
+namespace mirelo::store {
 
 // Reads at most maxBytes from the start of a regular file (fewer when the file
 // is shorter). Throws std::system_error when the file is missing, is not a
@@ -17,4 +17,4 @@ std::vector<std::uint8_t> ReadFileHead(const std::filesystem::path &file, std::s
 // single read.
 std::size_t ReadFileHead(const std::filesystem::path &file, std::span<std::uint8_t> buffer);
 
-} // namespace mirelo
+} // namespace mirelo::store

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace mirelo {
+namespace mirelo::store {
 
 FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept {
     if (this != &other) {
@@ -22,4 +22,4 @@ int FileDescriptor::Close() {
     return result == 0 ? 0 : errno;
 }
 
-} // namespace mirelo
+} // namespace mirelo::store

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-namespace mirelo {
+namespace mirelo::store {
 
 // Owns a POSIX file descriptor and closes it when it goes out of scope.
 class FileDescriptor {
@@ -31,4 +31,4 @@ private:
     throw std::system_error(error, std::generic_category(), what);
 }
 
-} // namespace mirelo
+} // namespace mirelo::store

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace mirelo {
+namespace mirelo::store {
 
 namespace {
 
@@ -43,4 +43,4 @@ void ScrambleImage(std::span<std::uint8_t> image) {
             if (SineMaskBit(static_cast<std::int32_t>(8 * i + bit))) image[i] ^= static_cast<std::uint8_t>(1u << bit);
 }
 
-} // namespace mirelo
+} // namespace mirelo::store

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-namespace mirelo {
+namespace mirelo::store {
 
 // The scrambling rule of the best-time file: bit position p is inverted
 // exactly when sin(p * p) > 0 in double precision.
@@ -23,4 +23,4 @@ bool TableMaskBit(std::int32_t p);
 // applied a byte at a time from the table.
 void ScrambleImage(std::span<std::uint8_t> image);
 
-} // namespace mirelo
+} // namespace mirelo::store

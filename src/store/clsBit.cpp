@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace mirelo {
+namespace mirelo::store {
 
 namespace {
 
@@ -105,4 +105,4 @@ void clsBit::SaveFile(const std::filesystem::path &FileName, std::int32_t Size) 
     OverwriteFileAtomically(FileName, image);
 }
 
-} // namespace mirelo
+} // namespace mirelo::store

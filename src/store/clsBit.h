@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace mirelo {
+namespace mirelo::store {
 
 // A byte buffer addressed by bit position: position p is bit p mod 8 of
 // byte p / 8, bit 0 being the least significant bit of the byte.
@@ -49,4 +49,4 @@ private:
     std::int32_t bitSize_ = 1;
 };
 
-} // namespace mirelo
+} // namespace mirelo::store

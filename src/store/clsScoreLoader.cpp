@@ -1,6 +1,6 @@
 #include "store/clsScoreLoader.h"
 
-namespace mirelo {
+namespace mirelo::store {
 
 namespace {
 
@@ -48,4 +48,4 @@ void clsScoreLoader::SetSetting(std::int16_t Index, std::int16_t bNewValue) {
     settings_[CheckedIndex(Index, kSettingCount, "setting")] = bNewValue;
 }
 
-} // namespace mirelo
+} // namespace mirelo::store

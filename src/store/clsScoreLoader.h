@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-namespace mirelo {
+namespace mirelo::store {
 
 // The time of a level that has no best time: 24 hours in milliseconds.
 inline constexpr std::int32_t NO_TIME = 86'400'000;
@@ -71,4 +71,4 @@ inline std::int32_t TotalOfBestTimes(const clsScoreLoader &table) {
     return total;
 }
 
-} // namespace mirelo
+} // namespace mirelo::store

@@ -23,22 +23,22 @@ constexpr double kMinLumaDifference = 0.08;
 
 const QColor kClosedGreen(0, 128, 0);
 
-QImage loadStrip() {
+QImage LoadStrip() {
     QImageReader reader(QStringLiteral(MIRELO_ASSET_DIR "/Mirelo.bmp"));
     return reader.read().convertToFormat(QImage::Format_RGB32);
 }
 
-int luma(QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000; }
+int Luma(QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000; }
 
-bool colourDiffers(QRgb a, QRgb b) {
+bool ColourDiffers(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) >= kColourStep || std::abs(qGreen(a) - qGreen(b)) >= kColourStep ||
            std::abs(qBlue(a) - qBlue(b)) >= kColourStep;
 }
 
-bool lumaDiffers(QRgb a, QRgb b) { return std::abs(luma(a) - luma(b)) >= kLumaStep; }
+bool LumaDiffers(QRgb a, QRgb b) { return std::abs(Luma(a) - Luma(b)) >= kLumaStep; }
 
 template <class Differs>
-double differingShare(const QImage &strip, int a, int b, Differs differs) {
+double DifferingShare(const QImage &strip, int a, int b, Differs differs) {
     int count = 0;
     for (int y = 0; y < kTile; ++y)
         for (int x = 0; x < kTile; ++x)
@@ -53,18 +53,18 @@ struct ClosestPair {
 };
 
 template <class Differs>
-ClosestPair closestPair(const QImage &strip, Differs differs) {
+ClosestPair FindClosestPair(const QImage &strip, Differs differs) {
     ClosestPair closest;
     for (int a = 0; a < kTiles; ++a)
         for (int b = a + 1; b < kTiles; ++b)
-            if (const double share = differingShare(strip, a, b, differs); share < closest.share)
+            if (const double share = DifferingShare(strip, a, b, differs); share < closest.share)
                 closest = {share, a, b};
     return closest;
 }
 
 class Strip : public testing::Test {
 protected:
-    static void SetUpTestSuite() { strip_ = new QImage(loadStrip()); }
+    static void SetUpTestSuite() { strip_ = new QImage(LoadStrip()); }
     static void TearDownTestSuite() {
         delete strip_;
         strip_ = nullptr;
@@ -83,14 +83,14 @@ TEST_F(Strip, HoldsOneRowOf126TilesOf32Pixels) {
 
 TEST_F(Strip, EveryTwoTilesDifferClearly) {
     ASSERT_FALSE(strip().isNull());
-    const ClosestPair closest = closestPair(strip(), colourDiffers);
+    const ClosestPair closest = FindClosestPair(strip(), ColourDiffers);
     RecordProperty("closest_colour_share", std::to_string(closest.share));
     EXPECT_GT(closest.share, kMinColourDifference) << "tiles " << closest.a << " and " << closest.b;
 }
 
 TEST_F(Strip, EveryTwoTilesDifferWithoutColour) {
     ASSERT_FALSE(strip().isNull());
-    const ClosestPair closest = closestPair(strip(), lumaDiffers);
+    const ClosestPair closest = FindClosestPair(strip(), LumaDiffers);
     RecordProperty("closest_grey_share", std::to_string(closest.share));
     EXPECT_GT(closest.share, kMinLumaDifference) << "tiles " << closest.a << " and " << closest.b;
 }
@@ -104,7 +104,7 @@ TEST_F(Strip, NoTileLooksLikeAClosedPanel) {
         int nearGreen = 0;
         for (int y = 0; y < kTile; ++y)
             for (int x = 0; x < kTile; ++x)
-                nearGreen += colourDiffers(strip().pixel(k * kTile + x, y), green) ? 0 : 1;
+                nearGreen += ColourDiffers(strip().pixel(k * kTile + x, y), green) ? 0 : 1;
         greenest = std::max(greenest, double(nearGreen) / kPixels);
         EXPECT_LT(double(nearGreen) / kPixels, 0.25) << "tile " << k;
     }
@@ -116,7 +116,7 @@ TEST_F(Strip, NoTileLooksLikeAClosedPanel) {
 class ScaledStrip : public testing::TestWithParam<int> {};
 
 // The mean colour of one size x size block.
-QRgb blockMean(const QImage &image, int left, int top, int size) {
+QRgb BlockMean(const QImage &image, int left, int top, int size) {
     int r = 0, g = 0, b = 0;
     for (int y = top; y < top + size; ++y)
         for (int x = left; x < left + size; ++x) {
@@ -127,7 +127,7 @@ QRgb blockMean(const QImage &image, int left, int top, int size) {
     return qRgb(r / n, g / n, b / n);
 }
 
-bool blockIsUniform(const QImage &image, int left, int top, int scale) {
+bool BlockIsUniform(const QImage &image, int left, int top, int scale) {
     for (int y = top; y < top + scale; ++y)
         for (int x = left; x < left + scale; ++x)
             if (image.pixel(x, y) != image.pixel(left, top)) return false;
@@ -138,7 +138,7 @@ TEST_P(ScaledStrip, ShowsTheSamePicturesWithTheirOwnDetail) {
     const int scale = GetParam();
     const QString name = QStringLiteral(MIRELO_ASSET_DIR "/Mirelo@%1x.bmp").arg(scale);
     const QImage scaled = QImageReader(name).read().convertToFormat(QImage::Format_RGB32);
-    const QImage plain = loadStrip();
+    const QImage plain = LoadStrip();
     ASSERT_FALSE(scaled.isNull()) << qPrintable(name);
     ASSERT_EQ(scaled.size(), plain.size() * scale);
 
@@ -151,14 +151,14 @@ TEST_P(ScaledStrip, ShowsTheSamePicturesWithTheirOwnDetail) {
         for (int y = 0; y < kTile; y += kCell)
             for (int x = 0; x < kTile; x += kCell) {
                 const int left = k * kTile + x;
-                unlike += colourDiffers(blockMean(scaled, left * scale, y * scale, kCell * scale),
-                                        blockMean(plain, left, y, kCell))
+                unlike += ColourDiffers(BlockMean(scaled, left * scale, y * scale, kCell * scale),
+                                        BlockMean(plain, left, y, kCell))
                               ? 1
                               : 0;
             }
         for (int y = 0; y < kTile; ++y)
             for (int x = 0; x < kTile; ++x)
-                detailed += blockIsUniform(scaled, (k * kTile + x) * scale, y * scale, scale) ? 0 : 1;
+                detailed += BlockIsUniform(scaled, (k * kTile + x) * scale, y * scale, scale) ? 0 : 1;
         // Seen from afar the picture is the same ...
         EXPECT_LT(double(unlike) / kCells, 0.1) << "tile " << k;
         mostUnlike = std::max(mostUnlike, double(unlike) / kCells);

@@ -41,10 +41,10 @@ Rgb FakeSurface::TileColour(int k) { return {static_cast<std::uint8_t>(k), stati
 
 void FakeSurface::CopyFromStrip(int x, int y, int w, int h, int sourceX, int sourceY) {
     // The test strip: whole tiles of one colour each.
-    if (sourceY != 0 || h != kPanelSize || w != kPanelSize || sourceX % kPanelSize != 0 || sourceX < 0 ||
-        sourceX >= kTileCount * kPanelSize)
+    if (sourceY != 0 || h != game::kPanelSize || w != game::kPanelSize || sourceX % game::kPanelSize != 0 ||
+        sourceX < 0 || sourceX >= game::kTileCount * game::kPanelSize)
         throw std::out_of_range("copy outside the strip");
-    FillRect(x, y, x + w - 1, y + h - 1, TileColour(sourceX / kPanelSize));
+    FillRect(x, y, x + w - 1, y + h - 1, TileColour(sourceX / game::kPanelSize));
 }
 
 bool FakeSurface::LoadStrip(const std::filesystem::path &file) {
@@ -53,7 +53,8 @@ bool FakeSurface::LoadStrip(const std::filesystem::path &file) {
 }
 
 int FakeSurface::PictureAt(int col, int row) const {
-    const Rgb centre = Pixel(col * kPanelSize + kPanelSize / 2, row * kPanelSize + kPanelSize / 2);
+    const Rgb centre =
+        Pixel(col * game::kPanelSize + game::kPanelSize / 2, row * game::kPanelSize + game::kPanelSize / 2);
     if (centre == Rgb{0, 128, 0}) return -1;
     return centre.red;
 }

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-namespace mirelo {
+namespace mirelo::game {
 namespace {
 
 using fake::FakePlatform;
@@ -139,4 +139,4 @@ TEST(Board, DrawBoardRedrawsEveryCellAndRefreshesOnce) {
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::game

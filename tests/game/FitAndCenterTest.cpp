@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace mirelo {
+namespace mirelo::game {
 namespace {
 
 TEST(WindowFit, EveryLevelGivesAnInnerAreaOfExactlyTheBoard) {
@@ -58,4 +58,4 @@ TEST(WindowFit, CentresOnThePrimaryScreenWhereverItLies) {
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::game

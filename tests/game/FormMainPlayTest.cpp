@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace mirelo {
+namespace mirelo::game {
 namespace {
 
 using fake::FakePlatform;
@@ -24,9 +24,9 @@ using platform::MessageStyle;
 struct Cell {
     int col, row;
 };
-constexpr Cell PAIR0_A{1, 0}, PAIR0_B{0, 1};
-constexpr Cell PAIR1_A{2, 0}, PAIR1_B{1, 1};
-constexpr Cell PAIR2_A{0, 0}, PAIR2_B{2, 1};
+constexpr Cell kPair0A{1, 0}, kPair0B{0, 1};
+constexpr Cell kPair1A{2, 0}, kPair1B{1, 1};
+constexpr Cell kPair2A{0, 0}, kPair2B{2, 1};
 
 class PlayTest : public ::testing::Test {
 protected:
@@ -40,8 +40,8 @@ protected:
     ~PlayTest() override { std::filesystem::remove_all(directory); }
 
     // The table as the best-time file holds it now.
-    clsScoreLoader InTheFile() const {
-        clsScoreLoader file;
+    store::clsScoreLoader InTheFile() const {
+        store::clsScoreLoader file;
         file.SetFileName(directory / "Mirelo.dat");
         file.LoadFile();
         return file;
@@ -57,9 +57,9 @@ protected:
     void PlayGame(std::int32_t ms) {
         fake.clock.now = 5000;
         form.StartGame();
-        Click(PAIR0_A), Click(PAIR0_B), Click(PAIR1_A), Click(PAIR1_B), Click(PAIR2_A);
+        Click(kPair0A), Click(kPair0B), Click(kPair1A), Click(kPair1B), Click(kPair2A);
         fake.clock.now = 5000 + std::uint32_t(ms);
-        Click(PAIR2_B);
+        Click(kPair2B);
     }
 
     // Games save as they go; tests may run in parallel processes.
@@ -101,8 +101,8 @@ TEST_F(PlayTest, OnlyATimeStrictlyBelowTheBestAsksForAName) {
     for (const Case c : {Case{83123, 83123, false},
                          {83123, 83124, false},
                          {83123, 83122, true},
-                         {NO_TIME, NO_TIME - 1, true},
-                         {NO_TIME, NO_TIME, false}}) {
+                         {store::NO_TIME, store::NO_TIME - 1, true},
+                         {store::NO_TIME, store::NO_TIME, false}}) {
         SCOPED_TRACE(c.played);
         fake.dialogs = {};
         form.ScoreLoader().SetHighScore(0, c.stored);
@@ -157,7 +157,7 @@ TEST_F(PlayTest, ANewBestTimeIsInTheFileBeforeItIsShownAndItsNameAsSoonAsGiven) 
     };
     std::vector<Seen> inFileWhileShown;
     fake.dialogs.onBox = [&] {
-        const clsScoreLoader file = InTheFile();
+        const store::clsScoreLoader file = InTheFile();
         inFileWhileShown.push_back({file.HighScore(0), file.TopName(0)});
     };
     fake.dialogs.inputAnswers = {u"はなこ"};
@@ -199,14 +199,14 @@ TEST_F(PlayTest, ElapsedTimeSurvivesAWrapOfTheTickCount) {
                          // Longer than the time range: held at its largest value, no best time.
                          {0u, 0x80000005u, std::numeric_limits<std::int32_t>::max()}}) {
         fake.dialogs = {};
-        form.ScoreLoader().SetHighScore(0, NO_TIME);
+        form.ScoreLoader().SetHighScore(0, store::NO_TIME);
         fake.clock.now = c.start;
         form.StartGame();
-        Click(PAIR0_A), Click(PAIR0_B), Click(PAIR1_A), Click(PAIR1_B), Click(PAIR2_A);
+        Click(kPair0A), Click(kPair0B), Click(kPair1A), Click(kPair1B), Click(kPair2A);
         fake.clock.now = c.end;
-        Click(PAIR2_B);
+        Click(kPair2B);
         EXPECT_EQ(fake.dialogs.messages.at(0).text, u"ただいまのタイム：" + FormatTime(c.elapsed));
-        EXPECT_EQ(form.ScoreLoader().HighScore(0), c.elapsed < NO_TIME ? c.elapsed : NO_TIME);
+        EXPECT_EQ(form.ScoreLoader().HighScore(0), c.elapsed < store::NO_TIME ? c.elapsed : store::NO_TIME);
     }
 }
 
@@ -215,62 +215,62 @@ TEST_F(PlayTest, ClickPhases) {
     EXPECT_EQ(Phase(), 0);
 
     // Phase 0 -> 1: the panel opens and shows.
-    Click(PAIR0_A);
-    EXPECT_TRUE(IsOpen(PAIR0_A));
+    Click(kPair0A);
+    EXPECT_TRUE(IsOpen(kPair0A));
     EXPECT_EQ(Phase(), 1);
-    EXPECT_EQ(fake.surface.PictureAt(PAIR0_A.col, PAIR0_A.row), 0);
+    EXPECT_EQ(fake.surface.PictureAt(kPair0A.col, kPair0A.row), 0);
 
     // The first panel again changes nothing.
     const int refreshes = fake.surface.refreshCount;
-    Click(PAIR0_A);
+    Click(kPair0A);
     EXPECT_EQ(Phase(), 1);
     EXPECT_EQ(fake.surface.refreshCount, refreshes);
 
     // Equal pair: counted with a beep, back to phase 0, both stay open.
-    Click(PAIR0_B);
+    Click(kPair0B);
     EXPECT_EQ(Phase(), 0);
     EXPECT_EQ(form.Play().FoundPairs, 1);
     EXPECT_EQ(fake.dialogs.beeps, 1);
-    EXPECT_TRUE(IsOpen(PAIR0_A) && IsOpen(PAIR0_B));
+    EXPECT_TRUE(IsOpen(kPair0A) && IsOpen(kPair0B));
 
     // An open panel in phase 0 changes nothing.
-    Click(PAIR0_B);
+    Click(kPair0B);
     EXPECT_EQ(Phase(), 0);
     EXPECT_EQ(fake.surface.refreshCount, refreshes + 1);
 
     // Unequal pair: closed in the data only, both pictures stay on screen.
-    Click(PAIR1_A);
-    Click(PAIR2_A);
+    Click(kPair1A);
+    Click(kPair2A);
     EXPECT_EQ(Phase(), 2);
-    EXPECT_FALSE(IsOpen(PAIR1_A) || IsOpen(PAIR2_A));
-    EXPECT_EQ(fake.surface.PictureAt(PAIR1_A.col, PAIR1_A.row), 1);
-    EXPECT_EQ(fake.surface.PictureAt(PAIR2_A.col, PAIR2_A.row), 2);
+    EXPECT_FALSE(IsOpen(kPair1A) || IsOpen(kPair2A));
+    EXPECT_EQ(fake.surface.PictureAt(kPair1A.col, kPair1A.row), 1);
+    EXPECT_EQ(fake.surface.PictureAt(kPair2A.col, kPair2A.row), 2);
     EXPECT_EQ(fake.dialogs.beeps, 1);
 
     // The next click only turns them back, whichever cell it lands on.
-    Click(PAIR2_B);
+    Click(kPair2B);
     EXPECT_EQ(Phase(), 0);
-    EXPECT_FALSE(IsOpen(PAIR2_B));
-    EXPECT_EQ(fake.surface.PictureAt(PAIR1_A.col, PAIR1_A.row), -1);
-    EXPECT_EQ(fake.surface.PictureAt(PAIR2_A.col, PAIR2_A.row), -1);
-    EXPECT_EQ(fake.surface.PictureAt(PAIR0_A.col, PAIR0_A.row), 0);
+    EXPECT_FALSE(IsOpen(kPair2B));
+    EXPECT_EQ(fake.surface.PictureAt(kPair1A.col, kPair1A.row), -1);
+    EXPECT_EQ(fake.surface.PictureAt(kPair2A.col, kPair2A.row), -1);
+    EXPECT_EQ(fake.surface.PictureAt(kPair0A.col, kPair0A.row), 0);
 
     // Also on an open cell in phase 2.
-    Click(PAIR1_A), Click(PAIR2_A);
-    Click(PAIR0_A);
+    Click(kPair1A), Click(kPair2A);
+    Click(kPair0A);
     EXPECT_EQ(Phase(), 0);
-    EXPECT_TRUE(IsOpen(PAIR0_A));
+    EXPECT_TRUE(IsOpen(kPair0A));
 }
 
 TEST_F(PlayTest, OtherButtonsOpenTheMenuAndLeaveTheGameAsItWas) {
     form.StartGame();
-    Click(PAIR0_A);
+    Click(kPair0A);
     const PlayState before = form.Play();
     for (const std::int16_t button : {platform::RightButton, platform::MiddleButton}) {
-        Click(PAIR0_B, button);
+        Click(kPair0B, button);
         EXPECT_EQ(form.Play().ClickPhase, before.ClickPhase);
         EXPECT_EQ(form.Play().StartTime, before.StartTime);
-        EXPECT_FALSE(IsOpen(PAIR0_B));
+        EXPECT_FALSE(IsOpen(kPair0B));
         EXPECT_TRUE(form.Playing());
     }
     ASSERT_EQ(fake.menu.shown.size(), 2u);
@@ -342,7 +342,7 @@ TEST_F(PlayTest, StartGameDealsFaceDownAndStartsTheClockAfterDrawing) {
             EXPECT_EQ(fake.surface.PictureAt(col, row), -1);
         }
     // Starting again mid-game abandons it without a message.
-    Click(PAIR0_A), Click(PAIR0_B);
+    Click(kPair0A), Click(kPair0B);
     form.StartGame();
     EXPECT_EQ(form.Play().FoundPairs, 0);
     EXPECT_TRUE(fake.dialogs.messages.empty());
@@ -376,15 +376,15 @@ TEST(HighScoreListing, AllLevelsWithoutATime) {
 
 TEST(FormatTime, Examples) {
     EXPECT_EQ(FormatTime(83123), u"0 時間 1 分 23 秒 123");
-    EXPECT_EQ(FormatTime(NO_TIME), u"24 時間 0 分 0 秒 0");
+    EXPECT_EQ(FormatTime(store::NO_TIME), u"24 時間 0 分 0 秒 0");
     EXPECT_EQ(FormatTime(0), u"0 時間 0 分 0 秒 0");
-    EXPECT_EQ(FormatTime(5 * NO_TIME), u"120 時間 0 分 0 秒 0");
+    EXPECT_EQ(FormatTime(5 * store::NO_TIME), u"120 時間 0 分 0 秒 0");
     EXPECT_EQ(FormatTime(3'600'000 + 59 * 60'000 + 59'999), u"1 時間 59 分 59 秒 999");
 }
 
 TEST_F(PlayTest, ALostSurfaceIsDrawnAgainAsTheBoardStandsAndTheGameGoesOn) {
     form.StartGame();
-    Click(PAIR0_A);
+    Click(kPair0A);
     fake.surface.FillRect(0, 0, 575, 447, platform::Rgb{1, 2, 3}); // the surface made anew elsewhere
     const int refreshes = fake.surface.refreshCount;
     form.OnSurfaceLost();
@@ -399,4 +399,4 @@ TEST_F(PlayTest, ALostSurfaceIsDrawnAgainAsTheBoardStandsAndTheGameGoesOn) {
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::game

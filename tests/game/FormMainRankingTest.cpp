@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace mirelo {
+namespace mirelo::game {
 namespace {
 
 using platform::MessageAnswer;
@@ -26,7 +26,7 @@ protected:
     }
     ~TimeReportTest() override { std::filesystem::remove_all(directory); }
 
-    clsScoreLoader &table() { return form.ScoreLoader(); }
+    store::clsScoreLoader &table() { return form.ScoreLoader(); }
     void Report(std::int16_t index) {
         fake.menu.choices.push_back(platform::MenuCommand{mnuGameRanking, index});
         form.OnMouseDown(platform::RightButton, 0, 5, 5);
@@ -38,7 +38,7 @@ protected:
     FormMain form{fake.platform};
 };
 
-const std::string URL_START = "https://" + std::string(kRankingHost) + "/kovadir/ranking.php?mode=regist&id=";
+const std::string kUrlStart = "https://" + std::string(report::kRankingHost) + "/kovadir/ranking.php?mode=regist&id=";
 
 TEST_F(TimeReportTest, ALevelsBestTimeIsReportedAfterConfirmation) {
     table().SetHighScore(0, 83123);
@@ -50,7 +50,7 @@ TEST_F(TimeReportTest, ALevelsBestTimeIsReportedAfterConfirmation) {
     EXPECT_EQ(fake.dialogs.messages[0].title, std::nullopt);
     ASSERT_EQ(fake.shell.opened.size(), 1u);
     EXPECT_EQ(fake.shell.opened[0],
-              URL_START + "mrlo1&score=83123&pass=" + kovEncoder::EncodePass(83123, LEVEL_KEY_BASE));
+              kUrlStart + "mrlo1&score=83123&pass=" + report::kovEncoder::EncodePass(83123, report::LEVEL_KEY_BASE));
 
     // The same best time always gives the same URL.
     Report(0);
@@ -78,7 +78,8 @@ TEST_F(TimeReportTest, TheTotalIsTheSumOfAllFiveWithItsOwnKey) {
     Report(5);
     EXPECT_TRUE(fake.dialogs.messages.at(0).text.starts_with(u"総合のタイム報告をします。\r\n"));
     ASSERT_EQ(fake.shell.opened.size(), 1u);
-    EXPECT_EQ(fake.shell.opened[0], URL_START + "mrlo&score=150000&pass=" + kovEncoder::EncodePass(150000, TOTAL_KEY));
+    EXPECT_EQ(fake.shell.opened[0],
+              kUrlStart + "mrlo&score=150000&pass=" + report::kovEncoder::EncodePass(150000, report::TOTAL_KEY));
 }
 
 TEST_F(TimeReportTest, WithoutATimeThePlayerIsAskedFirstThenToldNo) {
@@ -90,7 +91,7 @@ TEST_F(TimeReportTest, WithoutATimeThePlayerIsAskedFirstThenToldNo) {
         fake.dialogs = {};
         for (std::int16_t level = 0; level < 5; ++level)
             table().SetHighScore(level, 1000);
-        table().SetHighScore(c.levelWithoutTime, NO_TIME);
+        table().SetHighScore(c.levelWithoutTime, store::NO_TIME);
         Report(c.index);
         ASSERT_EQ(fake.dialogs.messages.size(), 2u);
         EXPECT_EQ(fake.dialogs.messages[1].text, u"だめ");
@@ -114,12 +115,13 @@ TEST_F(TimeReportTest, CancelEndsTheCommandAndAReportChangesNothing) {
     Report(3);
     ASSERT_EQ(fake.shell.opened.size(), 1u);
     // Level 4 carries its own key: its index above the base.
-    EXPECT_EQ(fake.shell.opened[0], URL_START + "mrlo4&score=5000&pass=" +
-                                        kovEncoder::EncodePass(5000, static_cast<std::uint8_t>(LEVEL_KEY_BASE + 3)));
+    EXPECT_EQ(fake.shell.opened[0],
+              kUrlStart + "mrlo4&score=5000&pass=" +
+                  report::kovEncoder::EncodePass(5000, static_cast<std::uint8_t>(report::LEVEL_KEY_BASE + 3)));
     EXPECT_TRUE(form.Playing());
     EXPECT_EQ(form.Play().StartTime, before.StartTime);
     EXPECT_EQ(table().HighScore(3), 5000);
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::game

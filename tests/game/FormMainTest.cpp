@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace mirelo {
+namespace mirelo::game {
 namespace {
 
 using fake::ProcessEnded;
@@ -42,7 +42,7 @@ TEST_F(FormMainTest, StartUpLoadsTheTableAndStripBesideTheProgramAndShowsLevel3)
     form.Form_Load();
     EXPECT_EQ(fake.process.comeForwardRequests, 0);
     EXPECT_EQ(form.ScoreLoader().FileName(), directory / "Mirelo.dat");
-    EXPECT_EQ(form.ScoreLoader().HighScore(0), NO_TIME);
+    EXPECT_EQ(form.ScoreLoader().HighScore(0), store::NO_TIME);
     ASSERT_EQ(fake.surface.loadedStrips.size(), 1u);
     EXPECT_EQ(fake.surface.loadedStrips[0], directory / "Mirelo.bmp");
     EXPECT_EQ(form.CurrentLevel(), 3);
@@ -69,7 +69,7 @@ TEST_F(FormMainTest, AlwaysOnTopIsKeptInTheFileAndFlipsOnEachChoice) {
     EXPECT_EQ(form.ScoreLoader().Setting(0), -1);
     {
         // In the file at once, not only at exit.
-        clsScoreLoader file;
+        store::clsScoreLoader file;
         file.SetFileName(directory / "Mirelo.dat");
         file.LoadFile();
         EXPECT_EQ(file.Setting(0), -1);
@@ -94,7 +94,7 @@ TEST_F(FormMainTest, ExitSavesTheBestTimesOnceAndEnds) {
     EXPECT_THROW(Choose(mnuGameExit), ProcessEnded);
     EXPECT_EQ(fake.process.endCount, 1);
 
-    clsScoreLoader reread;
+    store::clsScoreLoader reread;
     reread.SetFileName(directory / "Mirelo.dat");
     reread.LoadFile();
     EXPECT_EQ(reread.HighScore(2), 4321);
@@ -104,7 +104,7 @@ TEST_F(FormMainTest, ClosingTheWindowSavesLikeExit) {
     form.Form_Load();
     form.ScoreLoader().SetTopName(0, u"閉じる");
     EXPECT_THROW(form.OnUnload(), ProcessEnded);
-    clsScoreLoader reread;
+    store::clsScoreLoader reread;
     reread.SetFileName(directory / "Mirelo.dat");
     reread.LoadFile();
     EXPECT_EQ(reread.TopName(0), u"閉じる");
@@ -216,4 +216,4 @@ TEST(MainMenu, HoldsEveryCommandWithItsCaption) {
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::game

@@ -5,11 +5,11 @@
 
 #include <cerrno>
 
-namespace mirelo {
+namespace mirelo::game {
 namespace {
 
 std::u16string TextFor(std::error_code code, const std::string &reason = "cannot write the file") {
-    return SaveFailureText(ScoreFileError(reason, "/home/player/ゲーム/Mirelo.dat", code));
+    return SaveFailureText(store::ScoreFileError(reason, "/home/player/ゲーム/Mirelo.dat", code));
 }
 
 TEST(SaveFailureText, GivesTheCommonReasonsInJapaneseAfterThePath) {
@@ -43,11 +43,11 @@ TEST(SaveFailureText, OtherwiseGivesTheSystemsOwnText) {
 }
 
 TEST(SaveFailureText, APathWithALineBreakCannotForgeALine) {
-    const std::u16string text = SaveFailureText(ScoreFileError("x", "/tmp/a\nディスクに空きがあります。/Mirelo.dat",
-                                                               std::make_error_code(std::errc::io_error)));
+    const std::u16string text = SaveFailureText(store::ScoreFileError(
+        "x", "/tmp/a\nディスクに空きがあります。/Mirelo.dat", std::make_error_code(std::errc::io_error)));
     EXPECT_EQ(text, u"ベストタイムを保存できませんでした。\n/tmp/a〓ディスクに空きがあります。/Mirelo.dat\n"
                     u"入出力エラーが発生しました。");
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::game

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace mirelo {
+namespace mirelo::game {
 namespace {
 
 // Level 1 laid out by hand:
@@ -105,4 +105,4 @@ TEST_F(TurnTest, TheLastPairEndsTheGame) {
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::game

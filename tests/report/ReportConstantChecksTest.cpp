@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace mirelo {
+namespace mirelo::report {
 namespace {
 
 const std::string kGoodAlphabet = "3qMDvT9xHakXbcC87AnPEQjNdeLWtifJzOg62F0Umr4h-1opIBy_5uRlZSwVsGKY";
@@ -55,4 +55,4 @@ TEST(ReportConstantChecks, KeysFitInAByteAndTheTotalsKeyIsNoLevelKey) {
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::report

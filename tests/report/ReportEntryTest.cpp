@@ -5,18 +5,18 @@
 
 #include <gtest/gtest.h>
 
-namespace mirelo {
+namespace mirelo::report {
 namespace {
 
-clsScoreLoader TableWithTimes(std::int32_t first, std::int32_t step) {
-    clsScoreLoader table;
-    for (std::int16_t level = 0; level < clsScoreLoader::kLevelCount; ++level)
+store::clsScoreLoader TableWithTimes(std::int32_t first, std::int32_t step) {
+    store::clsScoreLoader table;
+    for (std::int16_t level = 0; level < store::clsScoreLoader::kLevelCount; ++level)
         table.SetHighScore(level, first + level * step);
     return table;
 }
 
 TEST(ReportEntry, EachLevelHasItsIdentifierTimeAndKey) {
-    const clsScoreLoader table = TableWithTimes(83123, 1000);
+    const store::clsScoreLoader table = TableWithTimes(83123, 1000);
     const char *ids[] = {"mrlo1", "mrlo2", "mrlo3", "mrlo4", "mrlo5"};
     for (std::int16_t index = 0; index < kTotalEntry; ++index) {
         const auto entry = ReportEntryOf(table, index);
@@ -40,15 +40,15 @@ TEST(ReportEntry, TheTotalIsThePlainSumWithItsOwnKey) {
 }
 
 TEST(ReportEntry, AnEntryWithoutATimeIsNotReported) {
-    for (std::int16_t missing = 0; missing < clsScoreLoader::kLevelCount; ++missing) {
-        clsScoreLoader table = TableWithTimes(1000, 1);
-        table.SetHighScore(missing, NO_TIME);
+    for (std::int16_t missing = 0; missing < store::clsScoreLoader::kLevelCount; ++missing) {
+        store::clsScoreLoader table = TableWithTimes(1000, 1);
+        table.SetHighScore(missing, store::NO_TIME);
         for (std::int16_t index = 0; index <= kTotalEntry; ++index)
             EXPECT_EQ(ReportEntryOf(table, index).has_value(), index != missing && index != kTotalEntry)
                 << "level " << missing << " without a time, entry " << index;
     }
-    EXPECT_THROW(ReportEntryOf(clsScoreLoader{}, kTotalEntry + 1), std::out_of_range);
+    EXPECT_THROW(ReportEntryOf(store::clsScoreLoader{}, kTotalEntry + 1), std::out_of_range);
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::report

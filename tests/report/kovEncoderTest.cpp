@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-namespace mirelo {
+namespace mirelo::report {
 namespace {
 
 // The token that the built-in alphabet spells for these symbol indexes.
@@ -74,4 +74,4 @@ TEST(ReportUrl, BuiltInHostThenTheQueryInItsOrderWithoutEscaping) {
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::report

@@ -14,6 +14,8 @@ int main(int argc, char **argv) {
     }
     const auto entry = static_cast<std::int16_t>(std::stoi(argv[1]));
     const std::int32_t score = std::stoi(argv[2]);
-    std::cout << mirelo::kovEncoder::ReportUrl(mirelo::ReportId(entry), score, mirelo::ReportKey(entry)) << '\n';
+    std::cout << mirelo::report::kovEncoder::ReportUrl(mirelo::report::ReportId(entry), score,
+                                                       mirelo::report::ReportKey(entry))
+              << '\n';
     return 0;
 }

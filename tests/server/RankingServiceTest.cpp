@@ -34,7 +34,7 @@ protected:
 
     static std::string ReportPath(const std::string &id, std::int32_t score, std::uint8_t key) {
         return std::string(kRankingPath) + "?mode=regist&id=" + id + "&score=" + std::to_string(score) +
-               "&pass=" + kovEncoder::EncodePass(score, key);
+               "&pass=" + report::kovEncoder::EncodePass(score, key);
     }
     static std::string TokenOf(const std::string &page) {
         std::smatch match;
@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(RankingServiceTest, AReportRegistersOnceAndShowsMarkedOnItsRanking) {
-    const auto page = Client().Get(ReportPath("mrlo1", 83123, LEVEL_KEY_BASE));
+    const auto page = Client().Get(ReportPath("mrlo1", 83123, report::LEVEL_KEY_BASE));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("超初級のタイム報告"), std::string::npos);
@@ -84,18 +84,18 @@ TEST_F(RankingServiceTest, AReportRegistersOnceAndShowsMarkedOnItsRanking) {
     EXPECT_EQ(store->Top(0, 100).size(), 1u);
 
     // The next report of the same time would come second.
-    const auto next = Client().Get(ReportPath("mrlo1", 83123, LEVEL_KEY_BASE));
+    const auto next = Client().Get(ReportPath("mrlo1", 83123, report::LEVEL_KEY_BASE));
     EXPECT_NE(next->body.find("2 位"), std::string::npos);
 }
 
 TEST_F(RankingServiceTest, UnverifiableReportsAnd400WithNothingStored) {
-    const std::string good = ReportPath("mrlo1", 83123, LEVEL_KEY_BASE);
+    const std::string good = ReportPath("mrlo1", 83123, report::LEVEL_KEY_BASE);
     for (const std::string &path : {
              std::string(kRankingPath) + "?mode=regist&id=mrlo1&score=83123&pass=" +
-                 kovEncoder::EncodePass(83123, LEVEL_KEY_BASE + 1), // another entry's key
-             ReportPath("mrlo6", 83123, LEVEL_KEY_BASE + 5),
-             std::string(kRankingPath) +
-                 "?mode=regist&id=mrlo1&score=083123&pass=" + kovEncoder::EncodePass(83123, LEVEL_KEY_BASE),
+                 report::kovEncoder::EncodePass(83123, report::LEVEL_KEY_BASE + 1), // another entry's key
+             ReportPath("mrlo6", 83123, report::LEVEL_KEY_BASE + 5),
+             std::string(kRankingPath) + "?mode=regist&id=mrlo1&score=083123&pass=" +
+                 report::kovEncoder::EncodePass(83123, report::LEVEL_KEY_BASE),
              good + "&pass=x", // two passes
              std::string(kRankingPath) + "?mode=regist&id=mrlo1&score=83123",
              std::string(kRankingPath) + "?mode=other",
@@ -105,7 +105,7 @@ TEST_F(RankingServiceTest, UnverifiableReportsAnd400WithNothingStored) {
         EXPECT_EQ(answer->status, 400) << path;
         EXPECT_EQ(TokenOf(answer->body), "") << path;
     }
-    const auto tampered = Client().Get(ReportPath("mrlo1", 83123, LEVEL_KEY_BASE) + "x");
+    const auto tampered = Client().Get(ReportPath("mrlo1", 83123, report::LEVEL_KEY_BASE) + "x");
     EXPECT_EQ(tampered->status, 400);
     EXPECT_NE(tampered->body.find("報告を確認できませんでした"), std::string::npos);
 
@@ -120,7 +120,7 @@ TEST_F(RankingServiceTest, UnverifiableReportsAnd400WithNothingStored) {
 }
 
 TEST_F(RankingServiceTest, ANameThatBreaksTheRulesShowsTheFormAgain) {
-    const std::string token = TokenOf(Client().Get(ReportPath("mrlo", 150000, TOTAL_KEY))->body);
+    const std::string token = TokenOf(Client().Get(ReportPath("mrlo", 150000, report::TOTAL_KEY))->body);
     struct Case {
         std::string name;
         const char *message;
@@ -137,8 +137,8 @@ TEST_F(RankingServiceTest, ANameThatBreaksTheRulesShowsTheFormAgain) {
 }
 
 TEST_F(RankingServiceTest, SafetyHeadersOnEveryPageAndLimits) {
-    for (const std::string &path : {ReportPath("mrlo1", 1000, LEVEL_KEY_BASE), std::string("/nothing"), RankingUrl(4),
-                                    std::string(kRankingPath) + "?mode=view&id=x"}) {
+    for (const std::string &path : {ReportPath("mrlo1", 1000, report::LEVEL_KEY_BASE), std::string("/nothing"),
+                                    RankingUrl(4), std::string(kRankingPath) + "?mode=view&id=x"}) {
         const auto answer = Client().Get(path);
         ASSERT_TRUE(answer);
         EXPECT_TRUE(answer->get_header_value("Content-Security-Policy").starts_with("default-src 'none'")) << path;

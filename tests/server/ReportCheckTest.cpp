@@ -53,25 +53,26 @@ TEST(ReportCheck, ScoresAsTheGameWritesThemWithinWhatItCanReport) {
 }
 
 TEST(ReportCheck, OnlyTheExactTokenOfThatEntrysKeyVerifies) {
-    const std::string pass = kovEncoder::EncodePass(83123, LEVEL_KEY_BASE);
+    const std::string pass = report::kovEncoder::EncodePass(83123, report::LEVEL_KEY_BASE);
     const auto report = VerifyReport("mrlo1", "83123", pass);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->board, 0);
     EXPECT_EQ(report->score, 83123);
     // The same score and key give the same token, so a repeated report verifies again.
-    EXPECT_TRUE(VerifyReport("mrlo1", "83123", kovEncoder::EncodePass(83123, LEVEL_KEY_BASE)));
+    EXPECT_TRUE(VerifyReport("mrlo1", "83123", report::kovEncoder::EncodePass(83123, report::LEVEL_KEY_BASE)));
 
     // A key raised by one is the next level's key: that token belongs to level 2 only.
-    const std::string raised = kovEncoder::EncodePass(83123, static_cast<std::uint8_t>(LEVEL_KEY_BASE + 1));
+    const std::string raised =
+        report::kovEncoder::EncodePass(83123, static_cast<std::uint8_t>(report::LEVEL_KEY_BASE + 1));
     EXPECT_FALSE(VerifyReport("mrlo1", "83123", raised));
     EXPECT_TRUE(VerifyReport("mrlo2", "83123", raised));
     // The total has a key of its own.
     EXPECT_FALSE(VerifyReport("mrlo", "83123", pass));
-    EXPECT_TRUE(VerifyReport("mrlo", "150000", kovEncoder::EncodePass(150000, TOTAL_KEY)));
+    EXPECT_TRUE(VerifyReport("mrlo", "150000", report::kovEncoder::EncodePass(150000, report::TOTAL_KEY)));
 
     // 63 takes one symbol and 64 two; neither verifies with the other's token.
-    const std::string of63 = kovEncoder::EncodePass(63, LEVEL_KEY_BASE);
-    const std::string of64 = kovEncoder::EncodePass(64, LEVEL_KEY_BASE);
+    const std::string of63 = report::kovEncoder::EncodePass(63, report::LEVEL_KEY_BASE);
+    const std::string of64 = report::kovEncoder::EncodePass(64, report::LEVEL_KEY_BASE);
     ASSERT_EQ(of63.size(), 1u);
     ASSERT_EQ(of64.size(), 2u);
     EXPECT_TRUE(VerifyReport("mrlo1", "63", of63));
@@ -84,7 +85,7 @@ TEST(ReportCheck, OnlyTheExactTokenOfThatEntrysKeyVerifies) {
     // Every one-symbol change, a symbol too many or too few, and another score fail.
     for (std::size_t i = 0; i < pass.size(); ++i) {
         std::string tampered = pass;
-        tampered[i] = kPassAlphabet[(kPassAlphabet.find(pass[i]) + 1) % 64];
+        tampered[i] = report::kPassAlphabet[(report::kPassAlphabet.find(pass[i]) + 1) % 64];
         EXPECT_FALSE(VerifyReport("mrlo1", "83123", tampered)) << tampered;
     }
     EXPECT_FALSE(VerifyReport("mrlo1", "83123", pass + pass.front()));

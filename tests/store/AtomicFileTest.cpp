@@ -16,7 +16,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace mirelo {
+namespace mirelo::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -163,4 +163,4 @@ TEST_F(AtomicFile, RefusesWhatIsNotARegularFile) {
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::store

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace mirelo {
+namespace mirelo::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,4 +171,4 @@ TEST_F(DamagedFile, WhatIsNotARegularFileIsNoFile) {
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::store

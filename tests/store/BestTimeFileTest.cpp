@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-namespace mirelo {
+namespace mirelo::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -440,4 +440,4 @@ TEST_F(FailedSave, NotWhenOnlyTheFileIsWritable) {
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::store

@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace mirelo::test {
+namespace mirelo::store::test {
 
 namespace fs = std::filesystem;
 
@@ -127,4 +127,4 @@ int RunUnprivileged(const std::function<int()> &body) {
     return WEXITSTATUS(status);
 }
 
-} // namespace mirelo::test
+} // namespace mirelo::store::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace mirelo::test {
+namespace mirelo::store::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -58,4 +58,4 @@ void SetCopyValue(Bytes &plain, int copy, int level, std::int32_t value);
 // when it did not exit normally).
 int RunUnprivileged(const std::function<int()> &body);
 
-} // namespace mirelo::test
+} // namespace mirelo::store::test

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace mirelo {
+namespace mirelo::store {
 namespace {
 
 using test::Bytes;
@@ -203,4 +203,4 @@ TEST_F(ClsBitFile, LoadOfAFileTooShortFailsAndKeepsTheBuffer) {
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::store

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace mirelo {
+namespace mirelo::store {
 namespace {
 
 using test::ContentsOf;
@@ -99,4 +99,4 @@ TEST(ScoreTable, LoadWithoutAFileGivesTheDefaultTableAndKeepsTheFlags) {
 }
 
 } // namespace
-} // namespace mirelo
+} // namespace mirelo::store
