@@ -76,7 +76,7 @@ deb_layout_and_fields)
   fields="$(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Version) $(dpkg-deb -f "$deb" Architecture)"
   [ "$fields" = "mirelo 2.2.0 $(dpkg --print-architecture)" ] || fail "package, version, architecture: $fields"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+  for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libcanberra0; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
   done
   dpkg-deb -f "$deb" Recommends | grep -q '\bxdg-utils\b' || fail "does not recommend xdg-utils"

@@ -50,5 +50,13 @@ TEST(BellTest, WithNoSoundServerTheBellReturnsAndRingsTheXBell) {
     EXPECT_EQ(second, QtBell::Rang::XBell);
 }
 
+// The library is loaded on the first ring; where it is not installed, the X bell
+// rings, and no second load is tried.
+TEST(BellTest, WithoutTheSoundLibraryTheBellRingsTheXBell) {
+    QtBell bell("libmirelo-test-no-such-library.so.0");
+    EXPECT_EQ(bell.Ring(), QtBell::Rang::XBell);
+    EXPECT_EQ(bell.Ring(), QtBell::Rang::XBell);
+}
+
 } // namespace
 } // namespace mirelo::platform::qt
