@@ -145,6 +145,22 @@ TEST_F(SurfaceTest, MissingOrBrokenStripLoadsNothingAndTilesComeOutWhite) {
     }
 }
 
+// The surface starts black from zeroed memory: black in the image, exactly as a
+// filled one, and black where the window shows it.
+TEST(BlankSurfaceTest, AFreshSurfaceIsBlackEverywhereAndShownSo) {
+    QtPlatform platform;
+    Misc::FitClientArea(platform.Get().window, Surface::kMinWidth, Surface::kMinHeight);
+    QImage black(Surface::kMinWidth, Surface::kMinHeight, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    const QImage &image = platform.SurfaceImage();
+    EXPECT_EQ(image, black);
+    EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              black.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    for (const QPoint at : {QPoint(0, 0), QPoint(Surface::kMinWidth - 1, Surface::kMinHeight - 1)})
+        EXPECT_EQ(image.pixel(at), ToQRgb(Black));
+    EXPECT_EQ(platform.MainWindow().grab().toImage().convertToFormat(QImage::Format_RGB32), black);
+}
+
 TEST_F(SurfaceTest, GrownWindowShowsWhatWasDrawnBeyondItsOldSize) {
     Misc::FitClientArea(window, 192, 128);
     DrawClosedPanel(544, 416);

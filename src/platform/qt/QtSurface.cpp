@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace mirelo::platform::qt {
 
@@ -19,8 +21,14 @@ QRgb ToPixel(Rgb colour) { return qRgb(colour.red, colour.green, colour.blue); }
 
 QImage BlankSurface(qreal ratio) {
     const auto device = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
-    QImage image(device(Surface::kMinWidth), device(Surface::kMinHeight), QImage::Format_RGB32);
-    image.fill(Qt::black);
+    // Black from zeroed memory: RGB32 ignores the top byte, so zero bits are black,
+    // and the pages the board never draws on are never touched.
+    const int width = device(Surface::kMinWidth), height = device(Surface::kMinHeight);
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    auto *bits = static_cast<uchar *>(std::calloc(std::size_t(bytesPerLine) * height, 1));
+    if (!bits) throw std::bad_alloc();
+    QImage image(
+        bits, width, height, bytesPerLine, QImage::Format_RGB32, [](void *p) { std::free(p); }, bits);
     image.setDevicePixelRatio(ratio);
     return image;
 }
