@@ -190,18 +190,7 @@ void WriteAll(int fd, off_t offset, std::array<iovec, 2> parts, const char *what
 
 // Reads up to `buffer.size()` bytes of the old file from `offset`; returns how many.
 std::size_t ReadOld(const OldFile &old, off_t offset, std::span<std::uint8_t> buffer) {
-    std::size_t filled = 0;
-    while (filled < buffer.size()) {
-        const ssize_t got =
-            ::pread(old.fd.Get(), buffer.data() + filled, buffer.size() - filled, offset + static_cast<off_t>(filled));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ThrowErrno(errno, "cannot read the old file");
-        }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    return filled;
+    return ReadAt(old.fd, offset, buffer, "cannot read the old file");
 }
 
 // Writes the head at offset 0 of the temporary file and then the old file's

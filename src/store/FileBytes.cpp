@@ -31,19 +31,10 @@ FileDescriptor OpenRegularFile(const std::filesystem::path &file, off_t &length)
 std::size_t ReadFileHead(const std::filesystem::path &file, std::span<std::uint8_t> buffer) {
     off_t length = 0;
     const FileDescriptor fd = OpenRegularFile(file, length);
-    std::size_t filled = 0;
     // Reading stops at the length the file had when it was opened, so a short
     // file takes one read and no second one to find its end.
-    while (filled < buffer.size() && static_cast<off_t>(filled) < length) {
-        const ssize_t got = ::read(fd.Get(), buffer.data() + filled, buffer.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ThrowErrno(errno, "cannot read the file");
-        }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    return filled;
+    const auto expected = std::min(buffer.size(), static_cast<std::size_t>(std::max<off_t>(length, 0)));
+    return ReadAt(fd, 0, buffer.first(expected), "cannot read the file");
 }
 
 std::vector<std::uint8_t> ReadFileHead(const std::filesystem::path &file, std::size_t maxBytes) {
@@ -51,19 +42,14 @@ std::vector<std::uint8_t> ReadFileHead(const std::filesystem::path &file, std::s
     const FileDescriptor fd = OpenRegularFile(file, length);
     // The length is only a hint for the allocation: the file may change meanwhile.
     std::vector<std::uint8_t> bytes(std::min<std::size_t>(maxBytes, static_cast<std::size_t>(length)));
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            if (bytes.size() >= maxBytes) break;
-            bytes.resize(std::min(maxBytes, bytes.size() + 4096));
-        }
-        const ssize_t got = ::read(fd.Get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ThrowErrno(errno, "cannot read the file");
-        }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
+    std::size_t filled = ReadAt(fd, 0, bytes, "cannot read the file");
+    // A file that grew since it was opened is read on, up to maxBytes.
+    while (filled == bytes.size() && bytes.size() < maxBytes) {
+        bytes.resize(std::min(maxBytes, bytes.size() + 4096));
+        const std::size_t more =
+            ReadAt(fd, static_cast<off_t>(filled), std::span(bytes).subspan(filled), "cannot read the file");
+        if (more == 0) break;
+        filled += more;
     }
     bytes.resize(filled);
     return bytes;

@@ -22,4 +22,19 @@ int FileDescriptor::Close() {
     return result == 0 ? 0 : errno;
 }
 
+std::size_t ReadAt(const FileDescriptor &fd, off_t offset, std::span<std::uint8_t> buffer, const char *what) {
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got =
+            ::pread(fd.Get(), buffer.data() + filled, buffer.size() - filled, offset + static_cast<off_t>(filled));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno(errno, what);
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
 } // namespace mirelo::store

@@ -1,5 +1,9 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <sys/types.h>
 #include <system_error>
 #include <utility>
 
@@ -30,5 +34,10 @@ private:
 [[noreturn]] inline void ThrowErrno(int error, const std::string &what) {
     throw std::system_error(error, std::generic_category(), what);
 }
+
+// Reads from `offset` until the buffer is full or the file ends, retrying calls
+// cut short by a signal; returns how many bytes it holds. Throws with `what` when
+// a read fails.
+std::size_t ReadAt(const FileDescriptor &fd, off_t offset, std::span<std::uint8_t> buffer, const char *what);
 
 } // namespace mirelo::store

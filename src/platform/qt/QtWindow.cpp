@@ -18,6 +18,11 @@ double TwipsPerPixel(double logicalDpi) { return kTwipsPerInch / (logicalDpi > 0
 
 int ToPixels(float twips, float twipsPerPixel) { return Misc::RoundHalfEven(double(twips) / double(twipsPerPixel)); }
 
+// The primary screen's place and size in pixels; empty when there is no screen.
+QRect PrimaryScreenGeometry() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
 } // namespace
 
 float QtWindow::OuterWidthTwips() {
@@ -60,24 +65,16 @@ void QtWindow::SetAlwaysOnTop(bool on) {
     }
 }
 
-float QtWindow::ScreenLeftTwips() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? static_cast<float>(screen->geometry().x() * double(TwipsPerPixelX())) : 0.0f;
-}
+float QtWindow::ScreenLeftTwips() { return static_cast<float>(PrimaryScreenGeometry().x() * double(TwipsPerPixelX())); }
 
-float QtWindow::ScreenTopTwips() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? static_cast<float>(screen->geometry().y() * double(TwipsPerPixelY())) : 0.0f;
-}
+float QtWindow::ScreenTopTwips() { return static_cast<float>(PrimaryScreenGeometry().y() * double(TwipsPerPixelY())); }
 
 float QtWindow::ScreenWidthTwips() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? static_cast<float>(screen->geometry().width() * double(TwipsPerPixelX())) : 0.0f;
+    return static_cast<float>(PrimaryScreenGeometry().width() * double(TwipsPerPixelX()));
 }
 
 float QtWindow::ScreenHeightTwips() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? static_cast<float>(screen->geometry().height() * double(TwipsPerPixelY())) : 0.0f;
+    return static_cast<float>(PrimaryScreenGeometry().height() * double(TwipsPerPixelY()));
 }
 
 float QtWindow::TwipsPerPixelX() {
