@@ -1,7 +1,8 @@
 // DealPanels + DrawBoard at level 5 (18 x 14 cells, 126 pairs) on the real Qt
 // surface, face down (green squares with frames) and face up (tile copies from a
-// full strip), with the shown window repainted once per draw as in the game; once on
-// a screen of device pixel ratio 1 and once on one of ratio 2 (four times the pixels).
+// full strip), ending with the request for a repaint of the shown window as in the
+// game; once on a screen of device pixel ratio 1 and once on one of ratio 2 (four times
+// the pixels). The paint itself, made on the event loop, is measured on its own.
 // Beside them, a copy of the whole surface (memcpy of its pixels) at each ratio as
 // the limit.
 #include "game/Board.h"
@@ -84,13 +85,15 @@ BENCHMARK(BM_DealAndDrawLevel5)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_DealAndDrawLevel5AtRatio2(benchmark::State &state) { DealAndDrawLevel5(state, 2); }
 BENCHMARK(BM_DealAndDrawLevel5AtRatio2)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The repaint alone, which DrawBoard ends with.
-void BM_RefreshOnly(benchmark::State &state) {
-    auto &surface = setup->platform.Get().surface;
+// The paint that shows a draw: DrawBoard ends by asking for it, and the window makes
+// it once on the next pass of the event loop (a copy of the surface into the window's
+// backing store), however many draws came before.
+void BM_PaintWindow(benchmark::State &state) {
+    QWidget &window = setup->platform.MainWindow();
     for (auto _ : state)
-        surface.Refresh();
+        window.repaint();
 }
-BENCHMARK(BM_RefreshOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintWindow)->Unit(benchmark::kMicrosecond);
 
 // The limit: every pixel of the surface copied once.
 void CopyWholeSurface(benchmark::State &state, qreal ratio) {

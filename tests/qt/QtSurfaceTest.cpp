@@ -2,6 +2,8 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
 
+#include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,42 @@ TEST(BlankSurfaceTest, AFreshSurfaceIsBlackEverywhereAndShownSo) {
     for (const QPoint at : {QPoint(0, 0), QPoint(Surface::kMinWidth - 1, Surface::kMinHeight - 1)})
         EXPECT_EQ(image.pixel(at), ToQRgb(Black));
     EXPECT_EQ(platform.MainWindow().grab().toImage().convertToFormat(QImage::Format_RGB32), black);
+}
+
+// Counts the paints a widget receives.
+class PaintCounter final : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST_F(SurfaceTest, RefreshedDrawingsReachTheScreenInOnePaintOnTheNextPassOfTheEventLoop) {
+    ASSERT_TRUE(surface.LoadStrip(File("strip.bmp")));
+    Misc::FitClientArea(window, 64, 32);
+    platform.ShowMainWindow();
+    QApplication::processEvents();
+    PaintCounter counter;
+    platform.MainWindow().installEventFilter(&counter);
+
+    DrawClosedPanel(0, 0);
+    surface.Refresh();
+    surface.CopyFromStrip(32, 0, 32, 32, 0, 0);
+    surface.Refresh();
+    QApplication::processEvents();
+
+    EXPECT_EQ(counter.paints, 1);
+    // What the window system was given, not a fresh rendering of the widget.
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(platform.MainWindow().winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(64, 32));
+    EXPECT_EQ(shown.pixel(0, 0), ToQRgb(Black));
+    EXPECT_EQ(shown.pixel(10, 10), ToQRgb(Green));
+    EXPECT_EQ(shown.pixel(40, 10), StripPixel(8, 10));
 }
 
 TEST_F(SurfaceTest, GrownWindowShowsWhatWasDrawnBeyondItsOldSize) {

@@ -14,8 +14,7 @@ namespace {
 
 // The few colours a board is drawn in; their rows are kept ready.
 constexpr std::size_t kKeptRows = 4;
-// Spans up to this many pixels are written pixel by pixel.
-constexpr int kNarrowSpan = 4;
+constexpr qsizetype kPixelBytes = sizeof(QRgb);
 
 QRgb ToPixel(Rgb colour) { return qRgb(colour.red, colour.green, colour.blue); }
 
@@ -33,14 +32,62 @@ QImage BlankSurface(qreal ratio) {
     return image;
 }
 
+template <std::size_t RowBytes>
+void CopyRowsOf(uchar *to, qsizetype toStride, const uchar *from, qsizetype fromStride, int rows) {
+    for (; rows > 0; --rows, to += toStride, from += fromStride)
+        std::memcpy(to, from, RowBytes);
+}
+
+// Copies rows of pixels; a source stride of 0 repeats one row.
+void CopyRows(uchar *to, qsizetype toStride, const uchar *from, qsizetype fromStride, int rows, std::size_t rowBytes) {
+    // A board's rows are a panel or a frame's side wide. Copies of a known size are
+    // written out inline, and cost a fraction of a library call per row.
+    constexpr std::size_t kPanel = 32 * kPixelBytes;
+    switch (rowBytes) {
+    case kPixelBytes:
+        return CopyRowsOf<kPixelBytes>(to, toStride, from, fromStride, rows);
+    case 2 * kPixelBytes:
+        return CopyRowsOf<2 * kPixelBytes>(to, toStride, from, fromStride, rows);
+    case 3 * kPixelBytes:
+        return CopyRowsOf<3 * kPixelBytes>(to, toStride, from, fromStride, rows);
+    case kPanel:
+        return CopyRowsOf<kPanel>(to, toStride, from, fromStride, rows);
+    case 2 * kPanel:
+        return CopyRowsOf<2 * kPanel>(to, toStride, from, fromStride, rows);
+    case 3 * kPanel:
+        return CopyRowsOf<3 * kPanel>(to, toStride, from, fromStride, rows);
+    default:
+        for (; rows > 0; --rows, to += toStride, from += fromStride)
+            std::memcpy(to, from, rowBytes);
+    }
+}
+
 } // namespace
+
+// The surface's pixels for one drawing operation, looked up once for all its spans.
+struct QtSurface::Pixels {
+    uchar *bits;
+    int width;
+    int height;
+    qsizetype stride;
+
+    // Fills the part of a device rectangle (right and bottom excluded) that lies on
+    // the image with copies of a row of one colour.
+    void Fill(int left, int top, int right, int bottom, const QRgb *solidRow) const {
+        left = std::max(left, 0);
+        top = std::max(top, 0);
+        right = std::min(right, width);
+        bottom = std::min(bottom, height);
+        if (left >= right || top >= bottom) return;
+        CopyRows(bits + top * stride + left * kPixelBytes, stride, reinterpret_cast<const uchar *>(solidRow), 0,
+                 bottom - top, std::size_t(right - left) * kPixelBytes);
+    }
+};
 
 QtSurface::QtSurface(qreal devicePixelRatio) : ratio_(devicePixelRatio), image_(BlankSurface(devicePixelRatio)) {}
 
-QRect QtSurface::ToDevice(const QRect &logical) const {
-    const QPoint topLeft(ToDevice(logical.left()), ToDevice(logical.top()));
-    const QPoint end(ToDevice(logical.left() + logical.width()), ToDevice(logical.top() + logical.height()));
-    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+QtSurface::Pixels QtSurface::Target() {
+    return {image_.bits(), image_.width(), image_.height(), image_.bytesPerLine()};
 }
 
 const QRgb *QtSurface::SolidRow(QRgb pixel) {
@@ -51,34 +98,9 @@ const QRgb *QtSurface::SolidRow(QRgb pixel) {
     return solidRows_.back().second.data();
 }
 
-void QtSurface::Fill(uchar *bits, int left, int top, int right, int bottom, QRgb pixel) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, image_.width());
-    bottom = std::min(bottom, image_.height());
-    if (left >= right || top >= bottom) return;
-    const qsizetype stride = image_.bytesPerLine();
-    uchar *to = bits + top * stride + left * qsizetype(sizeof(QRgb));
-    const int width = right - left;
-    if (width <= kNarrowSpan) { // the sides of a frame: a call per row would cost more than the pixels
-        for (int y = top; y < bottom; ++y, to += stride)
-            std::fill_n(reinterpret_cast<QRgb *>(to), width, pixel);
-        return;
-    }
-    const QRgb *row = SolidRow(pixel);
-    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
-    for (int y = top; y < bottom; ++y, to += stride)
-        std::memcpy(to, row, rowBytes);
-}
-
-void QtSurface::Fill(uchar *bits, const QRect &deviceArea, QRgb pixel) {
-    Fill(bits, deviceArea.left(), deviceArea.top(), deviceArea.left() + deviceArea.width(),
-         deviceArea.top() + deviceArea.height(), pixel);
-}
-
 void QtSurface::FillRect(int x1, int y1, int x2, int y2, Rgb colour) {
-    Fill(image_.bits(), ToDevice(std::min(x1, x2)), ToDevice(std::min(y1, y2)), ToDevice(std::max(x1, x2) + 1),
-         ToDevice(std::max(y1, y2) + 1), ToPixel(colour));
+    Target().Fill(ToDevice(std::min(x1, x2)), ToDevice(std::min(y1, y2)), ToDevice(std::max(x1, x2) + 1),
+                  ToDevice(std::max(y1, y2) + 1), SolidRow(ToPixel(colour)));
 }
 
 void QtSurface::FrameRect(int x1, int y1, int x2, int y2, Rgb colour) {
@@ -90,40 +112,54 @@ void QtSurface::FrameRect(int x1, int y1, int x2, int y2, Rgb colour) {
     const int deviceTop = ToDevice(top), deviceBottom = ToDevice(bottom + 1);
     const int innerLeft = ToDevice(left + 1), innerRight = ToDevice(right);
     const int innerTop = ToDevice(top + 1), innerBottom = ToDevice(bottom);
-    const QRgb pixel = ToPixel(colour);
-    uchar *bits = image_.bits();
-    Fill(bits, deviceLeft, deviceTop, deviceRight, innerTop, pixel);
-    Fill(bits, deviceLeft, innerBottom, deviceRight, deviceBottom, pixel);
-    Fill(bits, deviceLeft, innerTop, innerLeft, innerBottom, pixel);
-    Fill(bits, innerRight, innerTop, deviceRight, innerBottom, pixel);
+    const QRgb *row = SolidRow(ToPixel(colour));
+    const Pixels pixels = Target();
+    pixels.Fill(deviceLeft, deviceTop, deviceRight, innerTop, row);
+    pixels.Fill(deviceLeft, innerBottom, deviceRight, deviceBottom, row);
+    pixels.Fill(deviceLeft, innerTop, innerLeft, innerBottom, row);
+    pixels.Fill(innerRight, innerTop, deviceRight, innerBottom, row);
 }
 
 void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, int sourceY) {
     if (width <= 0 || height <= 0) return;
-    // In device pixels: the target's, and as many from the source's device position.
-    const QRect target = ToDevice(QRect(x, y, width, height));
-    const QPoint shift = target.topLeft() - QPoint(ToDevice(sourceX), ToDevice(sourceY)); // source to target
-    // Only what exists on both sides: the strip's pixels and the surface's.
-    const QRect copied =
-        target.translated(-shift).intersected(strip_.rect()).translated(shift).intersected(image_.rect());
-    uchar *bits = image_.bits();
-    if (copied != target.intersected(image_.rect())) Fill(bits, target, kMissingStripColour);
-    if (copied.isEmpty()) return;
-
-    // Row by row, a plain copy of pixels of the same format.
-    constexpr qsizetype kPixelBytes = sizeof(QRgb);
-    const qsizetype targetStride = image_.bytesPerLine();
+    const Pixels pixels = Target();
     const qsizetype sourceStride = strip_.bytesPerLine();
-    const auto rowBytes = static_cast<std::size_t>(copied.width() * kPixelBytes);
-    uchar *to = bits + copied.top() * targetStride + copied.left() * kPixelBytes;
+    // The usual case, a whole tile from inside the strip to inside the surface.
+    const int left = ToDevice(x), top = ToDevice(y);
+    const int deviceWidth = ToDevice(x + width) - left, deviceHeight = ToDevice(y + height) - top;
+    const int fromLeft = ToDevice(sourceX), fromTop = ToDevice(sourceY);
+    if (left >= 0 && top >= 0 && left + deviceWidth <= pixels.width && top + deviceHeight <= pixels.height &&
+        fromLeft >= 0 && fromTop >= 0 && fromLeft + deviceWidth <= strip_.width() &&
+        fromTop + deviceHeight <= strip_.height()) {
+        CopyRows(pixels.bits + top * pixels.stride + left * kPixelBytes, pixels.stride,
+                 strip_.constBits() + fromTop * sourceStride + fromLeft * kPixelBytes, sourceStride, deviceHeight,
+                 std::size_t(deviceWidth) * kPixelBytes);
+        return;
+    }
+
+    // In device pixels: the target's, and as many from the source's device position.
+    const QRect target(left, top, deviceWidth, deviceHeight);
+    const QPoint shift = target.topLeft() - QPoint(fromLeft, fromTop); // source to target
+    // Only what exists on both sides: the strip's pixels and the surface's.
+    const QRect surfaceRect(0, 0, pixels.width, pixels.height);
+    const QRect copied =
+        target.translated(-shift).intersected(strip_.rect()).translated(shift).intersected(surfaceRect);
+    if (copied != target.intersected(surfaceRect))
+        pixels.Fill(target.left(), target.top(), target.left() + target.width(), target.top() + target.height(),
+                    SolidRow(kMissingStripColour));
+    if (copied.isEmpty()) return;
+    // Row by row, a plain copy of pixels of the same format.
     const uchar *from =
         strip_.constBits() + (copied.top() - shift.y()) * sourceStride + (copied.left() - shift.x()) * kPixelBytes;
-    for (int row = copied.top(); row <= copied.bottom(); ++row, to += targetStride, from += sourceStride)
-        std::memcpy(to, from, rowBytes);
+    CopyRows(pixels.bits + copied.top() * pixels.stride + copied.left() * kPixelBytes, pixels.stride, from,
+             sourceStride, copied.height(), std::size_t(copied.width()) * kPixelBytes);
 }
 
 void QtSurface::Refresh() {
-    if (view_) view_->repaint();
+    // A request, as Qt prefers: the window paints once when the event loop next runs,
+    // which the game returns to as soon as a click or key has been handled; draws made
+    // before then share that one paint.
+    if (view_) view_->update();
 }
 
 bool QtSurface::LoadStrip(const std::filesystem::path &file) {

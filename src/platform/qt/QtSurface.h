@@ -44,7 +44,7 @@ public:
     bool SetDevicePixelRatio(qreal ratio);
     qreal DevicePixelRatio() const { return ratio_; }
 
-    // The widget that shows the surface; Refresh repaints it. May be null.
+    // The widget that shows the surface; Refresh asks it to repaint. May be null.
     void AttachView(QWidget *view) { view_ = view; }
 
     const QImage &Image() const { return image_; }
@@ -54,12 +54,9 @@ private:
     int ToDevice(int logical) const {
         return ratio_ == 1.0 ? logical : static_cast<int>(std::lround(logical * ratio_));
     }
-    // The device pixels of a logical rectangle.
-    QRect ToDevice(const QRect &logical) const;
-    // Fills the part of a device rectangle (right and bottom excluded) that lies on
-    // the image, one copy per row.
-    void Fill(uchar *bits, int left, int top, int right, int bottom, QRgb pixel);
-    void Fill(uchar *bits, const QRect &deviceArea, QRgb pixel);
+    // The image's pixels as one drawing operation writes them.
+    struct Pixels;
+    Pixels Target();
     // A row of one colour as wide as the surface.
     const QRgb *SolidRow(QRgb pixel);
 
