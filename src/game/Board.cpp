@@ -30,17 +30,12 @@ std::size_t BoardGrid::Linear(int col, int row) const {
 }
 
 void DealPanels(BoardGrid &board, platform::RandomSource &random, std::int16_t faceUp) {
-    // Fill: pairs run down the columns, 0, 0, 1, 1, ...
-    int n = 0;
-    for (int col = 0; col < board.Cols(); ++col) {
-        for (int row = 0; row < board.Rows(); ++row) {
-            board(col, row).Picture = static_cast<std::int16_t>(n / 2);
-            board(col, row).IsOpen = faceUp;
-            ++n;
-        }
-    }
-    // Upward Fisher-Yates shuffle over the linear index.
+    // Fill: pairs run down the columns, 0, 0, 1, 1, ... (the linear index runs down
+    // the columns too).
     const int cellCount = 2 * board.PairCount();
+    for (int n = 0; n < cellCount; ++n)
+        board.AtLinear(n) = PanelCell{static_cast<std::int16_t>(n / 2), faceUp};
+    // Upward Fisher-Yates shuffle over the linear index.
     for (int i = 1; i < cellCount; ++i) {
         const double u = random.Next();
         // u < 1 keeps k <= i; the clamp only guards against a faulty source.
@@ -50,8 +45,10 @@ void DealPanels(BoardGrid &board, platform::RandomSource &random, std::int16_t f
 }
 
 void DrawBoard(const BoardGrid &board, platform::Surface &surface) {
-    for (int col = 0; col < board.Cols(); ++col) {
-        for (int row = 0; row < board.Rows(); ++row) {
+    // Across the rows of panels: the surface is written in the order its memory lies.
+    // Panels do not overlap, so the order changes no pixel.
+    for (int row = 0; row < board.Rows(); ++row) {
+        for (int col = 0; col < board.Cols(); ++col) {
             const PanelCell &cell = board(col, row);
             const int x = col * kPanelSize;
             const int y = row * kPanelSize;
