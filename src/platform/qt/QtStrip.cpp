@@ -1,8 +1,6 @@
 #include "QtStrip.h"
 
-#include "QtText.h"
-
-#include <QImageReader>
+#include "QtBmp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,22 +13,6 @@ namespace {
 
 // The largest scale the asset tool draws.
 constexpr int kLargestScale = 3;
-
-// Told the format and nothing else, a reader asks no image plugin whether it
-// knows the file, which would load every one of them at start-up.
-void OnlyAsBmp(QImageReader &reader) {
-    reader.setFormat("BMP");
-    reader.setAutoDetectImageFormat(false);
-}
-
-QImage LoadBmp(const std::filesystem::path &file) {
-    QImageReader reader(ToQString(file));
-    OnlyAsBmp(reader);
-    const QImage loaded = reader.read();
-    if (loaded.isNull()) return {};
-    // The surface's own format, so a tile copy is a plain copy of pixels.
-    return loaded.convertToFormat(QImage::Format_RGB32);
-}
 
 bool IsWhole(qreal value) { return std::abs(value - std::round(value)) < 1e-9; }
 
@@ -46,20 +28,18 @@ std::filesystem::path ScaledStripFile(const std::filesystem::path &file, int sca
 QImage LoadStripAt(const std::filesystem::path &file, qreal ratio) {
     std::error_code error;
     // The strip file itself must be a picture, whichever version is drawn.
-    QImageReader probe(ToQString(file));
-    OnlyAsBmp(probe);
-    if (!std::filesystem::is_regular_file(file, error) || !probe.canRead()) return {};
+    if (!std::filesystem::is_regular_file(file, error) || !IsBmp(file)) return {};
 
     // The smallest drawn scale at or above the ratio, else the largest drawn one.
     QImage strip;
     int scale = 1;
     const int wanted = std::clamp(static_cast<int>(std::ceil(ratio - 1e-9)), 1, kLargestScale);
     for (int candidate = wanted; candidate <= kLargestScale && strip.isNull(); ++candidate) {
-        strip = LoadBmp(ScaledStripFile(file, candidate));
+        strip = ReadBmp(ScaledStripFile(file, candidate));
         scale = candidate;
     }
     for (int candidate = wanted - 1; candidate >= 1 && strip.isNull(); --candidate) {
-        strip = LoadBmp(ScaledStripFile(file, candidate));
+        strip = ReadBmp(ScaledStripFile(file, candidate));
         scale = candidate;
     }
     if (strip.isNull()) return {};
