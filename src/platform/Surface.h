@@ -24,7 +24,8 @@ public:
     // picture strip to (x, y) of the surface. Pixels beyond a short strip are the
     // implementation's choice; the copy never reads outside it.
     virtual void CopyFromStrip(int x, int y, int width, int height, int sourceX, int sourceY) = 0;
-    // Shows the surface's current content in the window at once.
+    // Shows the surface's current content in the window, as soon as the program
+    // waits for the player again; drawings made before then are shown together.
     virtual void Refresh() = 0;
 
     // Loads a BMP file as the picture strip, an off-screen image readable at any time.

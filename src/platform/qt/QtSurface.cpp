@@ -38,29 +38,21 @@ void CopyRowsOf(uchar *to, qsizetype toStride, const uchar *from, qsizetype from
         std::memcpy(to, from, RowBytes);
 }
 
-// Copies rows of pixels; a source stride of 0 repeats one row.
+// Copies rows of pixels; a source stride of 0 repeats one row. Rows of one of the
+// widths given (in pixels) are copies of a known size, which the compiler writes out
+// inline: they cost a fraction of a library call per row.
+template <int... InlineWidths>
 void CopyRows(uchar *to, qsizetype toStride, const uchar *from, qsizetype fromStride, int rows, std::size_t rowBytes) {
-    // A board's rows are a panel or a frame's side wide. Copies of a known size are
-    // written out inline, and cost a fraction of a library call per row.
-    constexpr std::size_t kPanel = 32 * kPixelBytes;
-    switch (rowBytes) {
-    case kPixelBytes:
-        return CopyRowsOf<kPixelBytes>(to, toStride, from, fromStride, rows);
-    case 2 * kPixelBytes:
-        return CopyRowsOf<2 * kPixelBytes>(to, toStride, from, fromStride, rows);
-    case 3 * kPixelBytes:
-        return CopyRowsOf<3 * kPixelBytes>(to, toStride, from, fromStride, rows);
-    case kPanel:
-        return CopyRowsOf<kPanel>(to, toStride, from, fromStride, rows);
-    case 2 * kPanel:
-        return CopyRowsOf<2 * kPanel>(to, toStride, from, fromStride, rows);
-    case 3 * kPanel:
-        return CopyRowsOf<3 * kPanel>(to, toStride, from, fromStride, rows);
-    default:
-        for (; rows > 0; --rows, to += toStride, from += fromStride)
-            std::memcpy(to, from, rowBytes);
-    }
+    const bool copied = ((rowBytes == InlineWidths * kPixelBytes &&
+                          (CopyRowsOf<InlineWidths * kPixelBytes>(to, toStride, from, fromStride, rows), true)) ||
+                         ...);
+    if (copied) return;
+    for (; rows > 0; --rows, to += toStride, from += fromStride)
+        std::memcpy(to, from, rowBytes);
 }
+
+// A board's rows are a frame's side or a panel wide, at ratios 1 to 3.
+constexpr auto CopyBoardRows = CopyRows<1, 2, 3, 32, 64, 96>;
 
 } // namespace
 
@@ -79,8 +71,8 @@ struct QtSurface::Pixels {
         right = std::min(right, width);
         bottom = std::min(bottom, height);
         if (left >= right || top >= bottom) return;
-        CopyRows(bits + top * stride + left * kPixelBytes, stride, reinterpret_cast<const uchar *>(solidRow), 0,
-                 bottom - top, std::size_t(right - left) * kPixelBytes);
+        CopyBoardRows(bits + top * stride + left * kPixelBytes, stride, reinterpret_cast<const uchar *>(solidRow), 0,
+                      bottom - top, std::size_t(right - left) * kPixelBytes);
     }
 };
 
@@ -131,9 +123,9 @@ void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, 
     if (left >= 0 && top >= 0 && left + deviceWidth <= pixels.width && top + deviceHeight <= pixels.height &&
         fromLeft >= 0 && fromTop >= 0 && fromLeft + deviceWidth <= strip_.width() &&
         fromTop + deviceHeight <= strip_.height()) {
-        CopyRows(pixels.bits + top * pixels.stride + left * kPixelBytes, pixels.stride,
-                 strip_.constBits() + fromTop * sourceStride + fromLeft * kPixelBytes, sourceStride, deviceHeight,
-                 std::size_t(deviceWidth) * kPixelBytes);
+        CopyBoardRows(pixels.bits + top * pixels.stride + left * kPixelBytes, pixels.stride,
+                      strip_.constBits() + fromTop * sourceStride + fromLeft * kPixelBytes, sourceStride, deviceHeight,
+                      std::size_t(deviceWidth) * kPixelBytes);
         return;
     }
 
@@ -151,8 +143,8 @@ void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, 
     // Row by row, a plain copy of pixels of the same format.
     const uchar *from =
         strip_.constBits() + (copied.top() - shift.y()) * sourceStride + (copied.left() - shift.x()) * kPixelBytes;
-    CopyRows(pixels.bits + copied.top() * pixels.stride + copied.left() * kPixelBytes, pixels.stride, from,
-             sourceStride, copied.height(), std::size_t(copied.width()) * kPixelBytes);
+    CopyBoardRows(pixels.bits + copied.top() * pixels.stride + copied.left() * kPixelBytes, pixels.stride, from,
+                  sourceStride, copied.height(), std::size_t(copied.width()) * kPixelBytes);
 }
 
 void QtSurface::Refresh() {
