@@ -11,7 +11,9 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/file.h>
@@ -117,6 +119,23 @@ void RemoveLeftovers(int directoryFd, std::string_view stem) {
             ::unlinkat(directoryFd, entry->d_name, 0);
     }
     ::closedir(listing);
+}
+
+// Whether this is the first save to `target` since the program started. Leftovers
+// are looked for then: while the program runs, the file is its own (one instance a
+// file), so no other writer can leave one behind meanwhile.
+bool FirstSaveOfThisRun(const fs::path &target) {
+    static std::mutex mutex;
+    static std::set<fs::path> saved;
+    const std::scoped_lock lock(mutex);
+    return saved.insert(target).second;
+}
+
+// Whether the open file's permission bits are exactly `mode`. Cheaper to ask than
+// to set: a change of mode is a journalled write of the inode.
+bool HasPermissions(int fd, mode_t mode) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && (info.st_mode & 07777) == mode;
 }
 
 // A temporary file beside the target, locked while it is written; removed again
@@ -248,7 +267,7 @@ void OverwriteFileAtomically(const fs::path &file, std::span<const std::uint8_t>
     // Opened once for the leftovers and for flushing the rename; a directory that
     // cannot be read is still written to without either.
     const FileDescriptor directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directoryFd.IsOpen()) RemoveLeftovers(directoryFd.Get(), TemporaryStem(target));
+    if (directoryFd.IsOpen() && FirstSaveOfThisRun(target)) RemoveLeftovers(directoryFd.Get(), TemporaryStem(target));
 
     std::optional<TemporaryFile> temp;
     try {
@@ -260,7 +279,7 @@ void OverwriteFileAtomically(const fs::path &file, std::span<const std::uint8_t>
     }
     // A new file gets 0666 less the umask, as any created file; a replaced one
     // keeps exactly the old bits, which the umask may have narrowed at creation.
-    if (hadOldFile && ::fchmod(temp->Fd(), mode) != 0)
+    if (hadOldFile && !HasPermissions(temp->Fd(), mode) && ::fchmod(temp->Fd(), mode) != 0)
         ThrowErrno(errno, "cannot give the temporary file the old file's permissions");
     WriteHeadAndTail(old, head, end, *temp);
     temp->Commit(target);

@@ -17,7 +17,8 @@ namespace mirelo::store {
 // moment leaves either the old or the new file, whole. The old file's
 // permission bits are kept; a symbolic link is followed and its target replaced.
 // Temporary files beside it left by earlier saves whose writer is gone (a
-// crash, a kill) are removed first.
+// crash, a kill) are removed by the first save to the file in each run of the
+// program.
 //
 // When no temporary file can be made beside the file (a directory the user may
 // not write to) but the old file itself can be written, the new contents are
