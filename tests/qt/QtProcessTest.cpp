@@ -124,7 +124,7 @@ TEST_F(InstanceLockTest, ASecondStartAsksTheHolderToComeForward) {
 }
 
 TEST(QtProcessTest, EndNowReleasesTheLockAndEndsAtOnce) {
-    const QString lockPath = QtInstanceLock::LockFilePath(QtProcess().ScoreFilePath());
+    const std::filesystem::path scoreFile = QtProcess().ScoreFilePath();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -133,7 +133,10 @@ TEST(QtProcessTest, EndNowReleasesTheLockAndEndsAtOnce) {
             process.EndNow();
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_FALSE(QFile::exists(lockPath));
+    // The listener's socket is gone with it; the lock is free.
+    EXPECT_FALSE(QFile::exists(QtInstanceLock::LockFilePath(scoreFile).chopped(4) + "sock"));
+    QtInstanceLock next(scoreFile);
+    EXPECT_TRUE(next.TryTake());
 }
 
 TEST(QtProcessTest, TellsTitleVersionAndDirectoryOfTheProgram) {

@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -73,20 +75,28 @@ QString QtInstanceLock::LockFilePath(const std::filesystem::path &guardedFile) {
 }
 
 bool QtInstanceLock::TryTake() {
-    if (lock_ && lock_->isLocked()) return true;
+    if (lockFd_ >= 0) return true;
     if (PrivateDirectory().isEmpty()) {
         std::fprintf(stderr, "mirelo: no private directory for the instance lock; running unguarded\n");
         return true;
     }
-    lock_ = std::make_unique<QLockFile>(lockPath_);
-    // Only a dead owner makes a lock stale, never its age: the first instance may run
-    // for days.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) {
-        Listen();
+    // The lock is the kernel's, on the open file: it goes with the process however
+    // that ends, so it is never stale and needs no owner written into it (nor a
+    // flush of that to the disk). The file stays when released: a start that opened
+    // it just before a removal would lock a file no longer at that path.
+    const int fd = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::fprintf(stderr, "mirelo: cannot make the instance lock (%s); running unguarded\n", std::strerror(errno));
         return true;
     }
-    return lock_->error() != QLockFile::LockFailedError;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error != EWOULDBLOCK;
+    }
+    lockFd_ = fd;
+    Listen();
+    return true;
 }
 
 // A plain local socket watched by the event loop: the game needs no network
@@ -145,8 +155,8 @@ void QtInstanceLock::Release() {
         sockaddr_un address{};
         if (SocketAddress(socketPath_, address)) ::unlink(address.sun_path);
     }
-    if (lock_) lock_->unlock();
-    lock_.reset();
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
 }
 
 } // namespace mirelo::platform::qt

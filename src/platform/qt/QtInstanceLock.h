@@ -1,5 +1,4 @@
 #pragma once
-#include <QLockFile>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -45,7 +44,7 @@ private:
 
     QString lockPath_;
     QString socketPath_;
-    std::unique_ptr<QLockFile> lock_;
+    int lockFd_ = -1;
     int serverFd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void()> comeForward_;
