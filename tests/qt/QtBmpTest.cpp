@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace mirelo::platform::qt {
@@ -106,9 +107,16 @@ TEST(BmpTest, PlainFilesReadAsQtsOwnReaderReadsThemAndOthersGoToIt) {
     }
 }
 
-TEST(BmpTest, AMissingFileIsNoPicture) {
-    EXPECT_FALSE(IsBmp("/nonexistent/picture.bmp"));
-    EXPECT_TRUE(ReadBmp("/nonexistent/picture.bmp").isNull());
+TEST(BmpTest, AMissingFileAPipeOrAFolderIsNoPicture) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray pipe = QFile::encodeName(dir.filePath("pipe.bmp"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    for (const QString &name : {QString("/nonexistent/picture.bmp"), QFile::decodeName(pipe), dir.path()}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(IsBmp(ToPath(name)));
+        EXPECT_TRUE(ReadBmp(ToPath(name)).isNull()); // at once: a pipe is not opened
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QImageReader>
 
 #include <optional>
+#include <system_error>
 
 namespace mirelo::platform::qt {
 
@@ -51,6 +52,12 @@ std::optional<PlainLayout> PlainLayoutOf(const QByteArray &head, qint64 fileSize
     return PlainLayout{width, height, stride, pixelOffset};
 }
 
+// A pipe or a device in a picture's place would block the reader or never end.
+bool IsRegularFile(const std::filesystem::path &file) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error);
+}
+
 QImage ReadWithQt(const std::filesystem::path &file) {
     QImageReader reader(ToQString(file));
     // Told the format, the reader does not try every plugin's guess at the contents.
@@ -68,6 +75,7 @@ bool IsPlainBmp(const std::filesystem::path &file) {
 }
 
 bool IsBmp(const std::filesystem::path &file) {
+    if (!IsRegularFile(file)) return false;
     QFile opened(ToQString(file));
     if (!opened.open(QIODevice::ReadOnly)) return false;
     if (PlainLayoutOf(opened.read(kHeadBytes), opened.size())) return true;
@@ -78,6 +86,7 @@ bool IsBmp(const std::filesystem::path &file) {
 }
 
 QImage ReadBmp(const std::filesystem::path &file) {
+    if (!IsRegularFile(file)) return {};
     QFile opened(ToQString(file));
     if (!opened.open(QIODevice::ReadOnly)) return {};
     const qint64 fileSize = opened.size();

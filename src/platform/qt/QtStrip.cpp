@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <system_error>
 
 namespace mirelo::platform::qt {
 
@@ -26,9 +25,8 @@ std::filesystem::path ScaledStripFile(const std::filesystem::path &file, int sca
 }
 
 QImage LoadStripAt(const std::filesystem::path &file, qreal ratio) {
-    std::error_code error;
     // The strip file itself must be a picture, whichever version is drawn.
-    if (!std::filesystem::is_regular_file(file, error) || !IsBmp(file)) return {};
+    if (!IsBmp(file)) return {};
 
     // The smallest drawn scale at or above the ratio, else the largest drawn one.
     QImage strip;
