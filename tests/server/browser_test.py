@@ -63,6 +63,12 @@ def status_of(path):
         return error.code
 
 
+def save_screenshot(name):
+    """Keeps a picture of the page when screenshots were asked for."""
+    if shots:
+        driver.save_screenshot(os.path.join(shots, name))
+
+
 def submit():
     """Sends the form and waits until the next page has replaced this one."""
     page = driver.find_element(By.TAG_NAME, "html")
@@ -88,8 +94,7 @@ try:
     report_text = driver.find_element(By.CSS_SELECTOR, "dl.report").text
     if "0 時間 1 分 23 秒 123" not in report_text or "1 位" not in report_text:
         fail(f"the report page shows {report_text!r}")
-    if shots:
-        driver.save_screenshot(os.path.join(shots, "ranking-report-page.png"))
+    save_screenshot("ranking-report-page.png")
     used_token = driver.find_element(By.NAME, "token").get_attribute("value")
 
     # A Japanese name, typed and sent.
@@ -100,8 +105,7 @@ try:
     marked = driver.find_element(By.CSS_SELECTOR, "tr.new").text
     if "山田 太郎" not in marked or "0 時間 1 分 23 秒 123" not in marked:
         fail(f"the new entry shows as {marked!r}")
-    if shots:
-        driver.save_screenshot(os.path.join(shots, "ranking-view-page.png"))
+    save_screenshot("ranking-view-page.png")
 
     # The same form posted a second time registers nothing.
     driver.get(url)

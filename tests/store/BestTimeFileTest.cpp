@@ -283,33 +283,23 @@ TEST_F(BestTimeFile, FirstSaveCreatesTheMissingDataDirectory) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"data"});
 }
 
-TEST_F(BestTimeFile, SaveOverALongerFileKeepsTheOldTail) {
-    Bytes old(3000);
-    for (std::size_t i = 0; i < old.size(); ++i)
-        old[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    test::WriteAll(file, old);
-
-    const TableContents contents{{10, 20, 30, 40, 50}, {u"一", u"二", u"三", u"四", u"五"}, {0, -1, 0, -1}};
-    Save(contents);
-    const Bytes saved = test::ReadAll(file);
-    ASSERT_EQ(saved.size(), old.size());
-    EXPECT_EQ(Slice(saved, 87, 3000 - 87), Slice(old, 87, 3000 - 87));
-    EXPECT_EQ(Load(), contents);
-}
-
-TEST_F(BestTimeFile, TheOldTailIsKeptOnlyUpTo4096Bytes) {
+TEST_F(BestTimeFile, SaveOverALongerFileKeepsItsTailUpTo4096Bytes) {
     // A huge file (a damaged disk) must not be copied whole on every save.
-    Bytes old(1 << 20);
-    for (std::size_t i = 0; i < old.size(); ++i)
-        old[i] = static_cast<std::uint8_t>(i * 13 + 1);
-    test::WriteAll(file, old);
+    const struct { std::size_t oldSize, savedSize; } cases[] = {{3000, 3000}, {1 << 20, 4096}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.oldSize);
+        Bytes old(c.oldSize);
+        for (std::size_t i = 0; i < old.size(); ++i)
+            old[i] = static_cast<std::uint8_t>(i * 13 + 1);
+        test::WriteAll(file, old);
 
-    const TableContents contents{{10, 20, 30, 40, 50}, {u"一", u"二", u"三", u"四", u"五"}, {0, -1, 0, -1}};
-    Save(contents);
-    const Bytes saved = test::ReadAll(file);
-    ASSERT_EQ(saved.size(), 4096u);
-    EXPECT_EQ(Slice(saved, 87, 4096 - 87), Slice(old, 87, 4096 - 87));
-    EXPECT_EQ(Load(), contents);
+        const TableContents contents{{10, 20, 30, 40, 50}, {u"一", u"二", u"三", u"四", u"五"}, {0, -1, 0, -1}};
+        Save(contents);
+        const Bytes saved = test::ReadAll(file);
+        ASSERT_EQ(saved.size(), c.savedSize);
+        EXPECT_EQ(Slice(saved, 87, c.savedSize - 87), Slice(old, 87, c.savedSize - 87));
+        EXPECT_EQ(Load(), contents);
+    }
 }
 
 TEST_F(BestTimeFile, SaveKeepsThePermissionsOfTheOldFile) {
