@@ -25,9 +25,6 @@ std::filesystem::path ScaledStripFile(const std::filesystem::path &file, int sca
 }
 
 QImage LoadStripAt(const std::filesystem::path &file, qreal ratio) {
-    // The strip file itself must be a picture, whichever version is drawn.
-    if (!IsBmp(file)) return {};
-
     // The smallest drawn scale at or above the ratio, else the largest drawn one.
     QImage strip;
     int scale = 1;
@@ -40,7 +37,9 @@ QImage LoadStripAt(const std::filesystem::path &file, qreal ratio) {
         strip = ReadBmp(ScaledStripFile(file, candidate));
         scale = candidate;
     }
-    if (strip.isNull()) return {};
+    // The strip file itself must be a picture, whichever version is drawn; read
+    // already when it is the one drawn.
+    if (strip.isNull() || (scale != 1 && !IsBmp(file))) return {};
 
     const qreal factor = ratio / scale;
     if (!IsWhole(factor) || std::lround(factor) != 1) {
