@@ -13,14 +13,11 @@ inline bool SineMaskBit(std::int32_t p) {
     return std::sin(x * x) > 0.0;
 }
 
-// The same rule, looked up in a table made at build time for every position
-// that a best-time file read or written by this program can hold; positions
-// beyond it fall back to the sine.
-bool TableMaskBit(std::int32_t p);
-
 // Scrambles a whole file image in place, or unscrambles it (the same step):
 // every bit from position 32 on, so everything but the signature. The mask is
-// applied a byte at a time from the table.
+// applied a byte at a time from a table made at build time, which covers the
+// longest image the program reads: the image holds at most
+// besttime::kMostBytesRead bytes.
 void ScrambleImage(std::span<std::uint8_t> image);
 
 } // namespace mirelo::store

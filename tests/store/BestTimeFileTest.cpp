@@ -1,3 +1,4 @@
+#include "store/BestTimeLayout.h"
 #include "store/ScrambleMask.h"
 #include "store/clsBit.h"
 #include "store/clsScoreLoader.h"
@@ -51,18 +52,31 @@ protected:
     }
 };
 
+// The mask as ScrambleImage applies it: an all-zero image of the longest
+// length it takes, scrambled.
+Bytes ScrambledZeros() {
+    Bytes image(besttime::kMostBytesRead);
+    ScrambleImage(image);
+    return image;
+}
+
+bool BitAt(const Bytes &bytes, std::size_t p) { return ((bytes[p / 8] >> (p % 8)) & 1) != 0; }
+
 TEST(ScrambleMask, MatchesTheWorkedMaskOfPositions32To63) {
     const int expected[32] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 0,
                               0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0};
+    const Bytes mask = ScrambledZeros();
     for (int i = 0; i < 32; ++i) {
         EXPECT_EQ(SineMaskBit(32 + i), expected[i] == 1) << 32 + i;
-        EXPECT_EQ(TableMaskBit(32 + i), expected[i] == 1) << 32 + i;
+        EXPECT_EQ(BitAt(mask, 32 + i), expected[i] == 1) << 32 + i;
     }
 }
 
+// The signature's 32 bits are left as they are.
 TEST(ScrambleMask, TableAgreesWithTheSineEverywhere) {
-    for (std::int32_t p = -8; p < 8 * 2000; ++p)
-        ASSERT_EQ(TableMaskBit(p), SineMaskBit(p)) << p;
+    const Bytes mask = ScrambledZeros();
+    for (std::size_t p = 0; p < 8 * mask.size(); ++p)
+        ASSERT_EQ(BitAt(mask, p), p >= 32 && SineMaskBit(static_cast<std::int32_t>(p))) << p;
 }
 
 TEST_F(BestTimeFile, DefaultTableIsExactToTheByte) {
