@@ -55,7 +55,7 @@ std::int32_t VoteOfCopies(const std::array<std::int32_t, kCopyCount> &copies) {
 // bytes; they are read and written as one little-endian word of eight bytes.
 // The last time's word ends at byte 75, inside the smallest image written and
 // inside the buffer a file is read into.
-constexpr std::size_t kLastWordEnd = TimeBitPosition(kCopyCount - 1, clsScoreLoader::kLevelCount - 1, 0) / 8 + 8;
+constexpr std::size_t kLastWordEnd = TimeBitPosition(kCopyCount - 1, clsScoreLoader::kLevelCount - 1) / 8 + 8;
 static_assert(kLastWordEnd <= kSmallestFileBytes && kLastWordEnd <= kMostBytesRead);
 
 std::uint64_t WordAt(std::span<const std::uint8_t> image, std::int32_t position) {
@@ -96,7 +96,7 @@ void clsScoreLoader::SaveFile() const {
         if (settings_[i] != 0) image[kFlagsBit / 8] |= static_cast<std::uint8_t>(1u << (kFlagsBit % 8 + i));
     for (int copy = 0; copy < kCopyCount; ++copy)
         for (int level = 0; level < kLevelCount; ++level)
-            PutTime(image, TimeBitPosition(copy, level, 0), highScores_[level]);
+            PutTime(image, TimeBitPosition(copy, level), highScores_[level]);
     std::size_t a = kNamesOffset;
     for (const std::u16string &name : names) {
         image[a++] = static_cast<std::uint8_t>(2 * name.size());
@@ -139,7 +139,7 @@ void clsScoreLoader::LoadFile() {
     for (int level = 0; level < kLevelCount; ++level) {
         std::array<std::int32_t, kCopyCount> copies{};
         for (int copy = 0; copy < kCopyCount; ++copy)
-            copies[copy] = TimeAt(buffer, TimeBitPosition(copy, level, 0));
+            copies[copy] = TimeAt(buffer, TimeBitPosition(copy, level));
         highScores_[level] = VoteOfCopies(copies);
     }
 

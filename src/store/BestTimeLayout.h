@@ -1,5 +1,5 @@
 #pragma once
-#include "clsScoreLoader.h"
+#include "store/clsScoreLoader.h"
 
 #include <array>
 #include <cstddef>
@@ -23,8 +23,9 @@ inline constexpr int kTimeBits = 27;
 inline constexpr std::int32_t kTimeMask = (1 << kTimeBits) - 1;
 inline constexpr std::int32_t kCopyBits = kTimeBits * clsScoreLoader::kLevelCount;
 
-constexpr std::int32_t TimeBitPosition(int copy, int level, int bit) {
-    return kCopiesBit + kCopyBits * copy + kTimeBits * level + bit;
+// Where a copy of a level's time starts: its least significant bit.
+constexpr std::int32_t TimeBitPosition(int copy, int level) {
+    return kCopiesBit + kCopyBits * copy + kTimeBits * level;
 }
 
 // The five names follow the bit area: a length byte, then UTF-16LE text.
