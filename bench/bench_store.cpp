@@ -7,6 +7,7 @@
 // disk does: compare them over interleaved repetitions, e.g.
 //   bench_store --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 //               --benchmark_report_aggregates_only=true
+#include "store/BestTimeLayout.h"
 #include "store/ScrambleMask.h"
 #include "store/clsScoreLoader.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using mirelo::store::clsScoreLoader;
+using mirelo::store::besttime::kMostBytesWritten;
 
 // A directory on the disk (not in memory) with a saved full table in it.
 class FullTableFile {
@@ -32,7 +34,7 @@ public:
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         dir_ = pattern;
         Table().SaveFile();
-        if (fs::file_size(File()) != 77 + 5 * 254) std::abort();
+        if (fs::file_size(File()) != kMostBytesWritten) std::abort();
     }
     ~FullTableFile() {
         std::error_code ignored;
@@ -93,7 +95,7 @@ BENCHMARK(BM_SaveFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // The same durable replace of the same 1347 bytes done with plain calls: what
 // saving cannot beat while keeping a whole file through a crash.
 void BM_PlainDurableReplace(benchmark::State &state) {
-    const std::vector<char> bytes(77 + 5 * 254, 'x');
+    const std::vector<char> bytes(kMostBytesWritten, 'x');
     const std::string file = Fixture().Other().string();
     const std::string temporary = file + ".tmp";
     const std::string directory = Fixture().Other().parent_path().string();
@@ -113,7 +115,7 @@ BENCHMARK(BM_PlainDurableReplace)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // Scrambling every bit of a full file, one bit at a time from the rule, or a
 // byte at a time from the table.
 void BM_ScrambleFullFileBitByBit(benchmark::State &state) {
-    std::vector<std::uint8_t> image(77 + 5 * 254, 0x5A);
+    std::vector<std::uint8_t> image(kMostBytesWritten, 0x5A);
     for (auto _ : state) {
         for (std::int32_t p = 32; p < static_cast<std::int32_t>(8 * image.size()); ++p)
             if (mirelo::store::SineMaskBit(p))
@@ -124,7 +126,7 @@ void BM_ScrambleFullFileBitByBit(benchmark::State &state) {
 BENCHMARK(BM_ScrambleFullFileBitByBit);
 
 void BM_ScrambleFullFileFromTable(benchmark::State &state) {
-    std::vector<std::uint8_t> image(77 + 5 * 254, 0x5A);
+    std::vector<std::uint8_t> image(kMostBytesWritten, 0x5A);
     for (auto _ : state) {
         mirelo::store::ScrambleImage(image);
         benchmark::DoNotOptimize(image.data());
