@@ -166,7 +166,7 @@ public:
 
     int Fd() const { return fd_.Get(); }
 
-    // Flushes to the disk, closes and renames over the target.
+    // Flushes to the disk, renames over the target and closes.
     void Commit(const fs::path &target) {
         if (::fsync(fd_.Get()) != 0) ThrowErrno(errno, "cannot flush the temporary file to the disk");
         // Renamed while still open, so that the lock holds until the file has its final name.

@@ -9,8 +9,9 @@ namespace mirelo::store {
 // Writes `head` over the start of `file`, creating the file when it is missing,
 // and its missing directories (mode 0700) too.
 // When the old file was longer, its bytes after head.size() are kept, up to
-// `keptFileBytes` bytes of file in all (never fewer than the head), so the
-// result is exactly what writing in place without shortening would give.
+// `keptFileBytes` bytes of file in all (never fewer than the head), so up to
+// that bound the result is exactly what writing in place without shortening
+// would give; an old file longer than the bound ends there.
 //
 // The new contents go to a temporary file in the same directory, which is
 // flushed to the disk and then renamed over the old file, so a crash at any

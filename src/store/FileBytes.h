@@ -13,8 +13,9 @@ namespace mirelo::store {
 std::vector<std::uint8_t> ReadFileHead(const std::filesystem::path &file, std::size_t maxBytes);
 
 // The same into a buffer of the caller's (at most buffer.size() bytes); returns
-// how many bytes it holds. A file that is not longer than the buffer takes a
-// single read.
+// how many bytes it holds. Unlike the above, it stops at the length the file had
+// when it was opened, even when the file grew meanwhile, so a file that is not
+// longer than the buffer takes a single read.
 std::size_t ReadFileHead(const std::filesystem::path &file, std::span<std::uint8_t> buffer);
 
 } // namespace mirelo::store
