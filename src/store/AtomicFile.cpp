@@ -131,13 +131,6 @@ bool FirstSaveOfThisRun(const fs::path &target) {
     return saved.insert(target).second;
 }
 
-// Whether the open file's permission bits are exactly `mode`. Cheaper to ask than
-// to set: a change of mode is a journalled write of the inode.
-bool HasPermissions(int fd, mode_t mode) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && (info.st_mode & 07777) == mode;
-}
-
 // A temporary file beside the target, locked while it is written; removed again
 // unless it was renamed.
 class TemporaryFile {
@@ -279,7 +272,7 @@ void OverwriteFileAtomically(const fs::path &file, std::span<const std::uint8_t>
     }
     // A new file gets 0666 less the umask, as any created file; a replaced one
     // keeps exactly the old bits, which the umask may have narrowed at creation.
-    if (hadOldFile && !HasPermissions(temp->Fd(), mode) && ::fchmod(temp->Fd(), mode) != 0)
+    if (hadOldFile && ::fchmod(temp->Fd(), mode) != 0)
         ThrowErrno(errno, "cannot give the temporary file the old file's permissions");
     WriteHeadAndTail(old, head, end, *temp);
     temp->Commit(target);
