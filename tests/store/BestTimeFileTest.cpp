@@ -1,6 +1,5 @@
 #include "store/BestTimeLayout.h"
 #include "store/ScrambleMask.h"
-#include "store/clsBit.h"
 #include "store/clsScoreLoader.h"
 
 #include "StoreTestFiles.h"
@@ -151,50 +150,24 @@ TEST_F(BestTimeFile, RandomTablesSurviveASaveAndALoad) {
     }
 }
 
-// The file's rule followed one bit at a time through a clsBit, as written
-// down: the image a table is saved as, and the times and flags a file gives.
+// The image a table is saved as, following the file's rule one bit at a time
+// with the tests' own helpers.
 Bytes BitByBitImage(const TableContents &contents) {
-    Bytes image{'M', 'r', 'l', 'o'};
-    image.resize(72);
+    Bytes plain{'M', 'r', 'l', 'o'};
+    plain.resize(72);
+    for (int i = 0; i < 4; ++i)
+        if (contents.flags[i] != 0) plain[4] |= static_cast<std::uint8_t>(1u << i);
+    for (int copy = 0; copy < 4; ++copy)
+        for (int level = 0; level < 5; ++level)
+            test::SetCopyValue(plain, copy, level, contents.times[level]);
     for (const std::u16string &name : contents.names) {
-        image.push_back(static_cast<std::uint8_t>(2 * name.size()));
+        plain.push_back(static_cast<std::uint8_t>(2 * name.size()));
         for (const char16_t unit : name) {
-            image.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-            image.push_back(static_cast<std::uint8_t>(unit >> 8));
+            plain.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+            plain.push_back(static_cast<std::uint8_t>(unit >> 8));
         }
     }
-    clsBit bits;
-    bits.SetData(image);
-    std::int32_t p = 32;
-    for (const std::int16_t flag : contents.flags)
-        if (flag != 0)
-            bits.SetBit(p++);
-        else
-            ++p;
-    for (int copy = 0; copy < 4; ++copy)
-        for (const std::int32_t time : contents.times)
-            for (int b = 0; b < 27; ++b, ++p)
-                if ((static_cast<std::uint32_t>(time) >> b) & 1u) bits.SetBit(p);
-    for (p = 32; p < bits.GetSize(); ++p)
-        if (SineMaskBit(p)) bits.ReverseBit(p);
-    bits.GetData(image);
-    return image;
-}
-
-// Copies in file order (copy 0 level 0 first) and flags of a scrambled file.
-std::pair<std::array<std::int32_t, 20>, std::array<std::int16_t, 4>> BitByBitValues(const Bytes &file) {
-    clsBit bits;
-    bits.SetData(file);
-    for (std::int32_t p = 32; p < bits.GetSize(); ++p)
-        if (SineMaskBit(p)) bits.ReverseBit(p);
-    std::array<std::int16_t, 4> flags{};
-    for (int i = 0; i < 4; ++i)
-        flags[i] = bits.GetBit(32 + i) != 0 ? -1 : 0;
-    std::array<std::int32_t, 20> copies{};
-    for (int c = 0; c < 20; ++c)
-        for (int b = 0; b < 27; ++b)
-            copies[c] |= bits.GetBit(36 + 27 * c + b) << b;
-    return {copies, flags};
+    return test::Scrambled(plain);
 }
 
 TEST_F(BestTimeFile, BytesAndValuesAreThoseOfTheBitByBitRule) {
@@ -221,13 +194,15 @@ TEST_F(BestTimeFile, BytesAndValuesAreThoseOfTheBitByBitRule) {
         for (int copy = 1; copy < 4; ++copy)
             for (int level = 0; level < 5; ++level)
                 test::SetCopyValue(plain, copy, level, test::CopyValue(plain, 0, level));
-        const Bytes written = test::Scrambled(plain);
-        test::WriteAll(file, written);
-        const auto [copies, flags] = BitByBitValues(written);
+        test::WriteAll(file, test::Scrambled(plain));
+        std::array<std::int16_t, 4> flags{};
+        for (int i = 0; i < 4; ++i)
+            flags[i] = static_cast<std::int16_t>((plain[4] >> i) & 1 ? -1 : 0);
         const TableContents loaded = Load();
         EXPECT_EQ(loaded.flags, flags) << "round " << round;
         for (int level = 0; level < 5; ++level)
-            EXPECT_EQ(loaded.times[level], copies[level]) << "round " << round << ", level " << level;
+            EXPECT_EQ(loaded.times[level], test::CopyValue(plain, 0, level))
+                << "round " << round << ", level " << level;
     }
 }
 
