@@ -14,7 +14,7 @@ packages=(
   xvfb xauth xdotool openbox   # a real X display with a window manager for end-to-end tests
   imagemagick                  # screenshots
   fonts-ipafont-gothic         # Japanese text
-  pkgconf libcpp-httplib-dev libsqlite3-dev libssl-dev  # the ranking service: HTTP(S), its store, tokens
+  pkgconf libcpp-httplib-dev libsqlite3-dev libssl-dev  # pkg-config (the beep, the service); the ranking service: HTTP(S), its store, tokens
   openssl chromium chromium-driver python3-selenium      # its browser test: a certificate, headless Chromium
   desktop-file-utils appstream # validators of the desktop entry and the AppStream metadata
   dpkg-dev                     # dpkg-shlibdeps: the Debian package's library dependencies

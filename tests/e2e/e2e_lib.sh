@@ -26,8 +26,10 @@ use_installed_game() {
   SCORE_FILE="$XDG_DATA_HOME/Mirelo/Mirelo.dat"
 }
 
+# Starts the game and waits for its window; its standard error goes to
+# $GAME_STDERR when that is set.
 start_game() {
-  "${GAME_RUNNER[@]}" "$GAME_PROGRAM" 2>/dev/null &
+  "${GAME_RUNNER[@]}" "$GAME_PROGRAM" 2>"${GAME_STDERR:-/dev/null}" &
   GAME_PID=$!
   GAME_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --pid "$GAME_PID" | head -n 1)
   [ -n "$GAME_WINDOW" ] || fail "no window appeared"
@@ -38,11 +40,7 @@ start_game() {
 # as a failed save, would keep it running).
 stop_game() {
   kill -TERM "$GAME_PID"
-  for _ in $(seq 1 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  ! kill -0 "$GAME_PID" 2>/dev/null || fail "the game did not end within 10 s of its close"
+  timeout 10 tail --pid="$GAME_PID" -f /dev/null || fail "the game did not end within 10 s of its close"
   wait "$GAME_PID" || fail "the game ended with status $?"
 }
 
@@ -104,8 +102,7 @@ click_at() {
 }
 
 # Plays a whole game of level 1 like a player with a perfect memory, and enters
-# "tester" as the name of the new best time.
-# Plays a whole level-1 game and names the best time "tester"; with the argument
+# "tester" as the name of the new best time; with the argument
 # until_the_time_message, stops while the time message is open.
 play_level_1_game() {
   click_at 50 50 3

@@ -46,22 +46,22 @@ menu_chooses_the_largest_level)
   ;;
 second_instance_ends_at_once_and_close_saves)
   start_game
-  [ ! -e "$GAME_DIR/Mirelo.dat" ] || fail "the best-time file was written before exit"
-  timeout 10 "$GAME_DIR/mirelo" 2>/dev/null || fail "the second instance did not end by itself"
+  [ ! -e "$SCORE_FILE" ] || fail "the best-time file was written before exit"
+  timeout 10 "$GAME_PROGRAM" 2>/dev/null || fail "the second instance did not end by itself"
   [ "$(xdotool search --onlyvisible --pid "$GAME_PID" | wc -l)" = 1 ] || fail "more than one window"
-  [ ! -e "$GAME_DIR/Mirelo.dat" ] || fail "the second instance wrote the best-time file"
+  [ ! -e "$SCORE_FILE" ] || fail "the second instance wrote the best-time file"
   stop_game
-  [ "$(head -c 4 "$GAME_DIR/Mirelo.dat")" = "Mrlo" ] || fail "no best-time file after closing"
-  [ "$(stat -c %s "$GAME_DIR/Mirelo.dat")" = 117 ] || fail "unexpected size of the default best-time file"
+  [ "$(head -c 4 "$SCORE_FILE")" = "Mrlo" ] || fail "no best-time file after closing"
+  [ "$(stat -c %s "$SCORE_FILE")" = 117 ] || fail "unexpected size of the default best-time file"
   ;;
 one_instance_per_best_time_file_whatever_the_environment)
   start_game
   # Other private runtime directories, or none: the lock is the best-time file's.
   other_runtime=$(mktemp -d)
   chmod 700 "$other_runtime"
-  timeout 10 env -u XDG_RUNTIME_DIR -u TMPDIR "$GAME_DIR/mirelo" 2>/dev/null ||
+  timeout 10 env -u XDG_RUNTIME_DIR -u TMPDIR "$GAME_PROGRAM" 2>/dev/null ||
     fail "a second copy ran without XDG_RUNTIME_DIR"
-  timeout 10 env XDG_RUNTIME_DIR="$other_runtime" TMPDIR="$other_runtime" "$GAME_DIR/mirelo" 2>/dev/null ||
+  timeout 10 env XDG_RUNTIME_DIR="$other_runtime" TMPDIR="$other_runtime" "$GAME_PROGRAM" 2>/dev/null ||
     fail "a second copy ran with another XDG_RUNTIME_DIR"
   # Through a symbolic link to its folder the file is the same.
   ln -s "$GAME_DIR" "$other_runtime/link"
@@ -83,7 +83,7 @@ second_start_brings_the_running_game_forward)
   start_game
   xdotool windowminimize --sync "$GAME_WINDOW"
   [ -z "$(xdotool search --onlyvisible --pid "$GAME_PID")" ] || fail "the window did not go away"
-  timeout 10 "$GAME_DIR/mirelo" 2>/dev/null || fail "the second instance did not end by itself"
+  timeout 10 "$GAME_PROGRAM" 2>/dev/null || fail "the second instance did not end by itself"
   for _ in $(seq 1 50); do
     [ -n "$(xdotool search --onlyvisible --pid "$GAME_PID")" ] && [ "$(xdotool getactivewindow)" = "$GAME_WINDOW" ] && break
     sleep 0.1
@@ -107,18 +107,13 @@ a_signal_at_the_time_message_keeps_the_best_time)
   ;;
 failed_save_when_ended_from_outside_goes_to_standard_error)
   # A directory in the way of the best-time file: the save at the signal fails.
-  mkdir "$GAME_DIR/Mirelo.dat"
-  "$GAME_PROGRAM" 2>"$GAME_DIR/stderr" &
-  GAME_PID=$!
-  GAME_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --pid "$GAME_PID" | head -n 1)
-  [ -n "$GAME_WINDOW" ] || fail "no window appeared"
-  kill -TERM "$GAME_PID"
-  timeout 10 tail --pid="$GAME_PID" -f /dev/null || fail "the game waited after a failed save at SIGTERM"
-  wait "$GAME_PID" || fail "the game ended with status $?"
+  mkdir "$SCORE_FILE"
+  GAME_STDERR="$GAME_DIR/stderr" start_game
+  stop_game
   grep -q "ベストタイムを保存できませんでした。.*通常のファイルではありません。" "$GAME_DIR/stderr" ||
     fail "no reason on standard error: $(cat "$GAME_DIR/stderr")"
   # Past a file-size limit the save fails with a reason; the limit's signal ends nothing.
-  rmdir "$GAME_DIR/Mirelo.dat"
+  rmdir "$SCORE_FILE"
   # (Standard error through a pipe: the limit binds a file there too.)
   (ulimit -f 0 && exec "$GAME_PROGRAM") 2> >(cat >"$GAME_DIR/stderr") &
   GAME_PID=$!
@@ -131,14 +126,14 @@ failed_save_when_ended_from_outside_goes_to_standard_error)
   [ "$status" = 0 ] || fail "the game ended with status $status under a file-size limit"
   sleep 0.2
   grep -q "ファイルが大きすぎます。" "$GAME_DIR/stderr" || fail "no reason on standard error: $(cat "$GAME_DIR/stderr")"
-  [ ! -e "$GAME_DIR/Mirelo.dat" ] || fail "a best-time file was written"
+  [ ! -e "$SCORE_FILE" ] || fail "a best-time file was written"
   ;;
 whole_game_on_level_1_records_a_best_time)
   start_game
   play_level_1_game
   stop_game
   # Four default names (8 bytes each) and "tester" (12 bytes) after the 77 fixed bytes.
-  [ "$(stat -c %s "$GAME_DIR/Mirelo.dat")" = 121 ] || fail "the new best time was not saved with its name"
+  [ "$(stat -c %s "$SCORE_FILE")" = 121 ] || fail "the new best time was not saved with its name"
   ;;
 installed_game_keeps_best_times_per_player)
   stamp="$GAME_DIR/stamp"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The installed files and the Debian package.
 # usage: packaging_test.sh <case>; the build passes MIRELO_APP_ID, MIRELO_WM_CLASS,
-# MIRELO_BUILD_DIR and MIRELO_PACKAGE_TEST_DIR in the environment.
+# MIRELO_VERSION, MIRELO_BUILD_DIR and MIRELO_PACKAGE_TEST_DIR in the environment.
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
 id=$MIRELO_APP_ID
+version=$MIRELO_VERSION
 build=$MIRELO_BUILD_DIR
+# The sizes of the theme icons an installation holds.
+icon_sizes=(16 32 48 64 128 256)
 
 # Every file an installation holds, relative to its prefix, without the strips.
 expected_files() {
@@ -13,7 +16,7 @@ expected_files() {
   echo "share/applications/$id.desktop"
   echo share/doc/mirelo/LICENSE
   echo share/doc/mirelo/README.md
-  for size in 16 32 48 64 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/$id.png"; done
+  for size in "${icon_sizes[@]}"; do echo "share/icons/hicolor/${size}x${size}/apps/$id.png"; done
   echo "share/metainfo/$id.metainfo.xml"
   echo share/mirelo/Mirelo.ico
 }
@@ -31,7 +34,7 @@ $(diff <(expected_files | sort) <(echo "$listed") || true)"
   for strip in $strips; do cmp -s "$build/bin/$strip" "$prefix/share/mirelo/$strip" || fail "$strip differs"; done
   ! readelf -S "$prefix/games/mirelo" | grep -q '\.debug_' || fail "the program carries debug information"
   [ "$(stat -c %s "$prefix/games/mirelo")" -lt 1000000 ] || fail "the program is $(stat -c %s "$prefix/games/mirelo") bytes"
-  for size in 16 32 48 64 128 256; do
+  for size in "${icon_sizes[@]}"; do
     [ "$(identify -format '%m %wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png")" = "PNG ${size}x${size}" ] ||
       fail "the ${size}x${size} icon is not a PNG of that size"
   done
@@ -66,15 +69,15 @@ deb_builds)
   rm -rf "$dir"
   mkdir -p "$dir"
   cpack --config "$build/CPackConfig.cmake" -G DEB -B "$dir" >"$dir/cpack.log" 2>&1 || fail "cpack: $(cat "$dir/cpack.log")"
-  debs=("$dir"/mirelo_2.2.0_*.deb)
-  [ "${#debs[@]}" = 1 ] && [ -f "${debs[0]}" ] || fail "no mirelo_2.2.0_*.deb in $dir"
+  debs=("$dir"/mirelo_${version}_*.deb)
+  [ "${#debs[@]}" = 1 ] && [ -f "${debs[0]}" ] || fail "no mirelo_${version}_*.deb in $dir"
   dpkg -x "${debs[0]}" "$dir/root"
   ;;
 deb_layout_and_fields)
   dir=$MIRELO_PACKAGE_TEST_DIR
-  deb=$(ls "$dir"/mirelo_2.2.0_*.deb)
+  deb=$(ls "$dir"/mirelo_${version}_*.deb)
   fields="$(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Version) $(dpkg-deb -f "$deb" Architecture)"
-  [ "$fields" = "mirelo 2.2.0 $(dpkg --print-architecture)" ] || fail "package, version, architecture: $fields"
+  [ "$fields" = "mirelo $version $(dpkg --print-architecture)" ] || fail "package, version, architecture: $fields"
   depends=$(dpkg-deb -f "$deb" Depends)
   for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libcanberra0; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
