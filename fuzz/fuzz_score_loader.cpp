@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the best-time loader as its file, then checks that
 // the loaded table is one the file can hold and that saving and loading it
 // again gives the same table and the same bytes.
+#include "store/BestTimeLayout.h"
 #include "store/clsScoreLoader.h"
 
 #include <cstdint>
@@ -85,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     loaded.SetFileName(copy);
     loaded.SaveFile();
     const std::vector<char> firstSave = ReadFile(copy);
-    Check(firstSave.size() >= 77 && firstSave.size() <= 77 + 5 * 254);
+    Check(firstSave.size() >= mirelo::store::besttime::kSmallestFileBytes &&
+          firstSave.size() <= mirelo::store::besttime::kMostBytesWritten);
 
     clsScoreLoader reloaded;
     reloaded.SetFileName(copy);

@@ -3,9 +3,9 @@
 #include "store/BestTimeLayout.h"
 
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <stdexcept>
 
 namespace mirelo::store {
 
@@ -19,7 +19,8 @@ static_assert(kScrambleBytes.size() == besttime::kMostBytesRead);
 } // namespace
 
 void ScrambleImage(std::span<std::uint8_t> image) {
-    assert(image.size() <= kScrambleBytes.size());
+    // Past the table would read beyond it: refused, also where asserts are compiled out.
+    if (image.size() > kScrambleBytes.size()) throw std::length_error("image longer than the scramble table");
     std::size_t i = besttime::kFirstScrambledBit / 8;
     // Eight bytes per step: each byte takes its own mask byte whatever the
     // machine's byte order.

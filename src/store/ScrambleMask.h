@@ -17,7 +17,7 @@ inline bool SineMaskBit(std::int32_t p) {
 // every bit from position 32 on, so everything but the signature. The mask is
 // applied a byte at a time from a table made at build time, which covers the
 // longest image the program reads: the image holds at most
-// besttime::kMostBytesRead bytes.
+// besttime::kMostBytesRead bytes (a longer one throws std::length_error).
 void ScrambleImage(std::span<std::uint8_t> image);
 
 } // namespace mirelo::store
