@@ -1,6 +1,7 @@
 #include "NameRules.h"
 
 #include "Utf8.h"
+#include "platform/ShowableText.h"
 #include "store/BestTimeLayout.h"
 
 namespace mirelo::ranking {
@@ -8,10 +9,6 @@ namespace mirelo::ranking {
 namespace {
 
 bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000' || c == U'\u00A0'; }
-
-// The C0 and C1 controls and DEL, and the line and paragraph separators: nothing a
-// name on one line of a table should hold.
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
 
 std::size_t Utf16Length(std::u32string_view text) {
     std::size_t units = 0;
@@ -30,8 +27,10 @@ std::variant<std::string, NameFault> CheckName(std::string_view utf8) {
         name.remove_prefix(1);
     while (!name.empty() && IsBlank(name.back()))
         name.remove_suffix(1);
+    // The same characters the game's name box refuses: each could make the name
+    // show on the ranking page otherwise than it is stored.
     for (const char32_t c : name)
-        if (IsControl(c)) return NameFault::BadCharacter;
+        if (platform::IsFormattingCharacter(c)) return NameFault::BadCharacter;
     if (name.empty()) return NameFault::Empty;
     if (Utf16Length(name) > store::besttime::kMaxNameUnits) return NameFault::TooLong;
     return EncodeUtf8(name);

@@ -9,7 +9,7 @@ namespace mirelo::ranking {
 enum class NameFault {
     Empty,       // nothing left after trimming
     TooLong,     // more than 127 UTF-16 code units
-    BadCharacter // a control character, or bytes that are not UTF-8
+    BadCharacter // a formatting character (platform::IsFormattingCharacter), or bytes that are not UTF-8
 };
 
 // The name trimmed of blanks at both ends (ASCII and ideographic), or its fault.

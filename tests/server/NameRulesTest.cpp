@@ -37,6 +37,7 @@ TEST(NameRules, TrimmedNamesUpTo127Utf16CodeUnits) {
         {"a\x7f", NameFault::BadCharacter},
         {"a\xc2\x85", NameFault::BadCharacter},     // NEL, a C1 control
         {"a\xe2\x80\xa8", NameFault::BadCharacter}, // the line separator
+        {"a\u202Eb", NameFault::BadCharacter},      // a right-to-left override
         {"\xff", NameFault::BadCharacter},          // not UTF-8
         {"\xc0\xaf", NameFault::BadCharacter},      // an overlong '/'
         {"\xed\xa0\x80", NameFault::BadCharacter},  // a surrogate
