@@ -8,7 +8,7 @@ namespace mirelo::ranking {
 
 enum class NameFault {
     Empty,       // nothing left after trimming
-    TooLong,     // more than 127 UTF-16 code units
+    TooLong,     // more UTF-16 code units than the best-time file holds (kMaxNameUnits)
     BadCharacter // a formatting character (platform::IsFormattingCharacter), or bytes that are not UTF-8
 };
 

@@ -5,6 +5,7 @@
 #include "game/MenuTree.h"
 #include "game/TimeText.h"
 #include "report/ReportEntry.h"
+#include "store/BestTimeLayout.h"
 
 #include <ctime>
 
@@ -62,8 +63,9 @@ std::string ReportPage(const VerifiedReport &report, int rank, const std::string
             "<input type=\"hidden\" name=\"token\" value=\"" +
             EscapeHtml(formToken) +
             "\">\n<label for=\"name\">あなたの名前を入力してください</label>\n"
-            "<input type=\"text\" id=\"name\" name=\"name\" maxlength=\"127\" required autofocus value=\"" +
-            EscapeHtml(name) + "\">\n<button type=\"submit\">登録</button>\n</form>\n";
+            "<input type=\"text\" id=\"name\" name=\"name\" maxlength=\"" +
+            std::to_string(store::besttime::kMaxNameUnits) + "\" required autofocus value=\"" + EscapeHtml(name) +
+            "\">\n<button type=\"submit\">登録</button>\n</form>\n";
     body += "<p><a href=\"" + EscapeHtml(RankingUrl(report.board)) + "\">" + EscapeHtml(caption) +
             "のランキングを見る</a></p>\n";
     return Page(caption + "のタイム報告", body);

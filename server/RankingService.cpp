@@ -3,6 +3,7 @@
 #include "NameRules.h"
 #include "Pages.h"
 #include "report/ReportEntry.h"
+#include "store/BestTimeLayout.h"
 
 #include <iostream>
 
@@ -46,7 +47,7 @@ std::string NameFaultText(NameFault fault) {
     case NameFault::Empty:
         return "名前を入力してください。";
     case NameFault::TooLong:
-        return "名前が長すぎます。127 文字までにしてください。";
+        return "名前が長すぎます。" + std::to_string(store::besttime::kMaxNameUnits) + " 文字までにしてください。";
     case NameFault::BadCharacter:
         return "名前に使えない文字が入っています。";
     }
