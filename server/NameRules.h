@@ -12,7 +12,8 @@ enum class NameFault {
     BadCharacter // a formatting character (platform::IsFormattingCharacter), or bytes that are not UTF-8
 };
 
-// The name trimmed of blanks at both ends (ASCII and ideographic), or its fault.
+// The name trimmed at both ends of spaces, tabs, no-break spaces (U+00A0) and
+// ideographic spaces (U+3000), or its fault.
 std::variant<std::string, NameFault> CheckName(std::string_view utf8);
 
 } // namespace mirelo::ranking
