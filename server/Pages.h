@@ -3,6 +3,7 @@
 // Every value from outside goes through EscapeHtml.
 #include "RankingStore.h"
 #include "ReportCheck.h"
+#include "report/kovEncoder.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +11,8 @@
 
 namespace mirelo::ranking {
 
-inline constexpr std::string_view kRankingPath = "/kovadir/ranking.php";
+// The service answers where the game sends its reports.
+using report::kovEncoder::kRankingPath;
 inline constexpr std::string_view kStylePath = "/kovadir/ranking.css";
 inline constexpr int kRankingLength = 100;
 

@@ -21,7 +21,7 @@ std::string EncodePass(std::int32_t score, std::uint8_t key) {
 }
 
 std::string ReportUrl(const std::string &id, std::int32_t score, std::uint8_t key) {
-    return "https://" + std::string(kRankingHost) + "/kovadir/ranking.php?" + "mode=regist&id=" + id +
+    return "https://" + std::string(kRankingHost) + std::string(kRankingPath) + "?mode=regist&id=" + id +
            "&score=" + std::to_string(score) + "&pass=" + EncodePass(score, key);
 }
 

@@ -32,9 +32,10 @@ protected:
 
     httplib::Client Client() { return httplib::Client("127.0.0.1", port); }
 
+    // The game's own report URL, without its scheme and host.
     static std::string ReportPath(const std::string &id, std::int32_t score, std::uint8_t key) {
-        return std::string(kRankingPath) + "?mode=regist&id=" + id + "&score=" + std::to_string(score) +
-               "&pass=" + report::kovEncoder::EncodePass(score, key);
+        const std::string url = report::kovEncoder::ReportUrl(id, score, key);
+        return url.substr(url.find(kRankingPath));
     }
     static std::string TokenOf(const std::string &page) {
         std::smatch match;
