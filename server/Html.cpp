@@ -1,5 +1,7 @@
 #include "Html.h"
 
+#include "report/ReportConstantChecks.h"
+
 namespace mirelo::ranking {
 
 std::string EscapeHtml(std::string_view text) {
@@ -34,8 +36,7 @@ std::string EscapeQueryValue(std::string_view text) {
     std::string escaped;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if (report::IsAsciiDigit(c) || report::IsAsciiLetter(c) || report::IsQueryMark(c)) {
             escaped += c;
         } else {
             escaped += '%';

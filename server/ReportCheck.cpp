@@ -1,5 +1,6 @@
 #include "ReportCheck.h"
 
+#include "report/ReportConstantChecks.h"
 #include "report/ReportEntry.h"
 #include "report/kovEncoder.h"
 #include "store/BestTimeLayout.h"
@@ -22,7 +23,7 @@ std::int32_t MostScoreOf(Board board) {
 
 std::optional<std::int32_t> ParseScore(Board board, std::string_view text) {
     if (text.empty() || text.size() > 10 || (text.size() > 1 && text.front() == '0')) return std::nullopt;
-    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), report::IsAsciiDigit)) return std::nullopt;
     std::int64_t value = 0;
     for (const char c : text)
         value = value * 10 + (c - '0');
