@@ -112,11 +112,9 @@ struct RankingStore::Connection {
             throw StoreError("cannot open " + file.string() + ": " + message);
         }
         sqlite3_busy_timeout(db, 5000);
-        sqlite3_extended_result_codes(db, 0);
         Execute(db, "PRAGMA journal_mode=WAL");
         // Every commit reaches the disk before the registration is answered.
         Execute(db, "PRAGMA synchronous=FULL");
-        Execute(db, "PRAGMA foreign_keys=ON");
     }
     ~Connection() {
         statements.clear();
