@@ -9,9 +9,11 @@ function(mirelo_check_report_constants MIRELO_RANKING_HOST MIRELO_PASS_ALPHABET 
   if(NOT MIRELO_RANKING_HOST MATCHES "^${_label}(\\.${_label})*(:[0-9][0-9]?[0-9]?[0-9]?[0-9]?)?$")
     message(FATAL_ERROR "MIRELO_RANKING_HOST \"${MIRELO_RANKING_HOST}\" is not a bare host name with an optional :port")
   endif()
-  string(LENGTH "${MIRELO_RANKING_HOST}" _length)
+  # A DNS name has at most 253 characters; the port is not part of it (as in IsBareHost).
+  string(REGEX REPLACE ":[0-9]*$" "" _name "${MIRELO_RANKING_HOST}")
+  string(LENGTH "${_name}" _length)
   if(_length GREATER 253)
-    message(FATAL_ERROR "MIRELO_RANKING_HOST is longer than 253 characters")
+    message(FATAL_ERROR "MIRELO_RANKING_HOST's name is longer than 253 characters")
   endif()
   if(MIRELO_RANKING_HOST MATCHES ":([0-9]+)$")
     if(CMAKE_MATCH_1 LESS 1 OR CMAKE_MATCH_1 GREATER 65535)
