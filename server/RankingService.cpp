@@ -21,6 +21,11 @@ const httplib::Headers kSafetyHeaders = {
     {"X-Frame-Options", "DENY"},
 };
 
+// The sentences of the pages for a fault of the service and for a request it has no
+// answer to.
+const std::string kServerFault = "サーバーでエラーが起きました。しばらくしてからもう一度お試しください。";
+const std::string kUnanswerable = "この要求には答えられません。";
+
 void Answer(httplib::Response &response, int status, const std::string &html) {
     response.status = status;
     response.set_header("Cache-Control", "no-store");
@@ -95,10 +100,9 @@ void RankingService::Mount(httplib::Server &server, bool https) {
             else if (status == 413 || status == 414 || status == 431)
                 Answer(response, status, MessagePage("送信できません", "送られたデータが大きすぎます。"));
             else if (status >= 500)
-                Answer(response, status,
-                       MessagePage("エラー", "サーバーでエラーが起きました。しばらくしてからもう一度お試しください。"));
+                Answer(response, status, MessagePage("エラー", kServerFault));
             else
-                Answer(response, status, MessagePage("エラー", "この要求には答えられません。"));
+                Answer(response, status, MessagePage("エラー", kUnanswerable));
             return httplib::Server::HandlerResponse::Handled;
         }));
     server.set_exception_handler([](const httplib::Request &, httplib::Response &response, std::exception_ptr fault) {
@@ -109,8 +113,7 @@ void RankingService::Mount(httplib::Server &server, bool https) {
         } catch (...) {
             std::cerr << "mirelo-ranking: unknown fault\n";
         }
-        Answer(response, 500,
-               MessagePage("エラー", "サーバーでエラーが起きました。しばらくしてからもう一度お試しください。"));
+        Answer(response, 500, MessagePage("エラー", kServerFault));
     });
 }
 
@@ -118,7 +121,7 @@ void RankingService::Get(const httplib::Request &request, httplib::Response &res
     const std::optional<std::string> mode = OnlyValue(request, "mode");
     if (mode == "regist") return Report(request, response);
     if (mode == "view") return View(request, response);
-    Answer(response, 400, MessagePage("エラー", "この要求には答えられません。"));
+    Answer(response, 400, MessagePage("エラー", kUnanswerable));
 }
 
 void RankingService::Report(const httplib::Request &request, httplib::Response &response) {
