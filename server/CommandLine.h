@@ -1,9 +1,10 @@
 #pragma once
 // mirelo-ranking's command line.
-#include "RankingService.h"
+#include "ServiceLimits.h"
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

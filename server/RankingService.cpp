@@ -5,6 +5,7 @@
 #include "report/ReportEntry.h"
 #include "store/BestTimeLayout.h"
 
+#include <chrono>
 #include <iostream>
 
 namespace mirelo::ranking {

@@ -3,19 +3,13 @@
 // one cpp-httplib server (HTTP or HTTPS), with its safety headers and limits.
 #include "RankingStore.h"
 #include "RateLimiter.h"
+#include "ServiceLimits.h"
 
 #include <httplib.h>
 
-#include <chrono>
 #include <cstddef>
 
 namespace mirelo::ranking {
-
-struct ServiceLimits {
-    std::size_t registrationsPerAddress = 60; // in one window, answered 429 beyond it
-    std::chrono::seconds window{3600};
-    bool behindProxy = false; // take the client's address from X-Forwarded-For
-};
 
 // Request size limits: the request line and headers are limited by cpp-httplib
 // itself (8 KiB each); a body holds a token and a name, so a few KiB are plenty.

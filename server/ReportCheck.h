@@ -2,7 +2,6 @@
 // Which reports the service takes: those the game can build, and nothing else.
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace mirelo::ranking {
