@@ -30,6 +30,13 @@ protected:
         form.OnMouseDown(platform::RightButton, 0, 10, 10);
     }
     bool TopMostChecked() const { return form.MenuTree()[1].children[0].checked; }
+    // The best-time file as it is on the disk now.
+    store::clsScoreLoader InTheFile() const {
+        store::clsScoreLoader file;
+        file.SetFileName(directory / "Mirelo.dat");
+        file.LoadFile();
+        return file;
+    }
 
     // Tests may run in parallel processes: each gets its own directory.
     std::filesystem::path directory =
@@ -67,13 +74,7 @@ TEST_F(FormMainTest, AlwaysOnTopIsKeptInTheFileAndFlipsOnEachChoice) {
     Choose(mnuOptionTopMost);
     EXPECT_TRUE(TopMostChecked());
     EXPECT_EQ(form.ScoreLoader().Setting(0), -1);
-    {
-        // In the file at once, not only at exit.
-        store::clsScoreLoader file;
-        file.SetFileName(directory / "Mirelo.dat");
-        file.LoadFile();
-        EXPECT_EQ(file.Setting(0), -1);
-    }
+    EXPECT_EQ(InTheFile().Setting(0), -1); // in the file at once, not only at exit
     Choose(mnuOptionTopMost);
     Choose(mnuOptionTopMost);
     EXPECT_EQ(fake.window.alwaysOnTop, (std::vector<bool>{false, true, false, true}));
@@ -93,21 +94,14 @@ TEST_F(FormMainTest, ExitSavesTheBestTimesOnceAndEnds) {
     form.ScoreLoader().SetHighScore(2, 4321);
     EXPECT_THROW(Choose(mnuGameExit), ProcessEnded);
     EXPECT_EQ(fake.process.endCount, 1);
-
-    store::clsScoreLoader reread;
-    reread.SetFileName(directory / "Mirelo.dat");
-    reread.LoadFile();
-    EXPECT_EQ(reread.HighScore(2), 4321);
+    EXPECT_EQ(InTheFile().HighScore(2), 4321);
 }
 
 TEST_F(FormMainTest, ClosingTheWindowSavesLikeExit) {
     form.Form_Load();
     form.ScoreLoader().SetTopName(0, u"閉じる");
     EXPECT_THROW(form.OnUnload(), ProcessEnded);
-    store::clsScoreLoader reread;
-    reread.SetFileName(directory / "Mirelo.dat");
-    reread.LoadFile();
-    EXPECT_EQ(reread.TopName(0), u"閉じる");
+    EXPECT_EQ(InTheFile().TopName(0), u"閉じる");
 }
 
 TEST_F(FormMainTest, AFailedSaveAtExitIsToldInABoxAndTheProgramStillEnds) {

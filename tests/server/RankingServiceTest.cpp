@@ -3,6 +3,7 @@
 #include "Pages.h"
 
 #include "report/ReportConstants.h"
+#include "report/ReportEntry.h"
 #include "report/kovEncoder.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ TEST_F(RankingServiceTest, UnverifiableReportsAnd400WithNothingStored) {
     altered[10] = altered[10] == 'A' ? 'B' : 'A';
     for (const std::string &forged : {altered, std::string("x"), std::string()})
         EXPECT_EQ(Register(forged, "名前")->status, 400);
-    for (Board board = 0; board <= 5; ++board)
+    for (Board board = 0; board <= report::kTotalEntry; ++board)
         EXPECT_TRUE(store->Top(board, 100).empty());
 }
 

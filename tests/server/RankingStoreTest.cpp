@@ -2,6 +2,8 @@
 // reopening.
 #include "RankingStore.h"
 
+#include "report/ReportEntry.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -83,7 +85,7 @@ TEST_F(RankingStoreTest, RegistrationsAtOnceShareCommitsAndAFormStillRegistersOn
         thread.join();
     EXPECT_EQ(sharedRegistered, 1);
     std::size_t stored = 0;
-    for (Board board = 0; board <= 5; ++board)
+    for (Board board = 0; board <= report::kTotalEntry; ++board)
         stored += store.Top(board, 1000).size();
     EXPECT_EQ(stored, 8u * 20u + 1u);
     EXPECT_TRUE(store.IntegrityOk());

@@ -4,6 +4,7 @@ every registration that was answered is there, and the database is sound.
 usage: kill_during_registrations.py MIRELO_RANKING MIRELO_REPORT_URL"""
 import os
 import re
+import shutil
 import sqlite3
 import sys
 import tempfile
@@ -31,7 +32,7 @@ def worker(number, port):
         name = f"走者{number}-{i}"
         try:
             status, location = ranking_lib.register(conn, paths[(number + i) % len(paths)], name)
-        except (OSError, ConnectionError, Exception):
+        except Exception:
             return  # the service is gone
         if status == 303:
             entry = int(re.search(r"new=(\d+)", location).group(1))
@@ -76,6 +77,4 @@ try:
     print(f"{killed_with} answered registrations before kill -9, all kept; {len(stored)} stored; integrity ok")
 finally:
     service.stop()
-    for name in os.listdir(workdir):
-        os.remove(os.path.join(workdir, name))
-    os.rmdir(workdir)
+    shutil.rmtree(workdir)
