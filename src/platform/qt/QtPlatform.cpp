@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
@@ -39,14 +40,12 @@ qreal StartingPixelRatio() {
 // decodes it, so neither delays the first sight of the board.
 class IconWhenExposed final : public QObject {
 public:
-    IconWhenExposed(QWidget &window, QString file, QIcon &icon)
-        : QObject(&window), window_(window), file_(std::move(file)), icon_(icon) {}
+    IconWhenExposed(QWidget &window, QString file) : QObject(&window), window_(window), file_(std::move(file)) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Expose && window_.windowHandle() && window_.windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
-            icon_ = LoadProgramIcon(file_);
-            window_.setWindowIcon(icon_);
+            window_.setWindowIcon(LoadProgramIcon(file_));
             deleteLater();
         }
         return false;
@@ -55,7 +54,6 @@ public:
 private:
     QWidget &window_;
     QString file_;
-    QIcon &icon_;
 };
 
 } // namespace
@@ -72,7 +70,7 @@ void QtPlatform::ShowMainWindow() {
         iconAsked_ = true;
         mainWindow_.winId(); // the native window, to watch for its first exposure
         mainWindow_.windowHandle()->installEventFilter(
-            new IconWhenExposed(mainWindow_, ToQString(process_.IconPath()), icon_));
+            new IconWhenExposed(mainWindow_, ToQString(process_.IconPath())));
     }
     mainWindow_.show();
     mainWindow_.activateWindow();

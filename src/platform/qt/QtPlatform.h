@@ -11,7 +11,6 @@
 #include "platform/Platform.h"
 #include "platform/WindowEvents.h"
 
-#include <QIcon>
 #include <QImage>
 
 namespace mirelo::platform::qt {
@@ -40,7 +39,6 @@ public:
 
     QtMainWindow &MainWindow() { return mainWindow_; }
     const QImage &SurfaceImage() const { return surface_.Image(); }
-    const QIcon &ProgramIcon() const { return icon_; }
 
 private:
     QtSurface surface_;
@@ -48,7 +46,6 @@ private:
     QtClock clock_;
     QtProcess process_;
     QtShell shell_;
-    QIcon icon_;
     bool iconAsked_ = false;
     QtMainWindow mainWindow_;
     QtWindow window_;
