@@ -20,8 +20,6 @@ public:
     // Asks that other instance to bring its window forward; returns at once when
     // there is none or it does not answer.
     virtual void AskOtherInstanceToComeForward() = 0;
-    // The directory that holds the program file.
-    virtual std::filesystem::path ProgramDirectory() = 0;
     // The best-time file this run reads and writes.
     virtual std::filesystem::path ScoreFilePath() = 0;
     // The picture strip to load at start-up.

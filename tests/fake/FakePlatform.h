@@ -147,7 +147,6 @@ public:
     bool OtherInstanceRunning() override { return otherInstance; }
     void AskOtherInstanceToComeForward() override { ++comeForwardRequests; }
     void ReportOnStandardError(const std::u16string &text) override { standardError.push_back(text); }
-    std::filesystem::path ProgramDirectory() override { return directory; }
     std::filesystem::path ScoreFilePath() override { return directory / "Mirelo.dat"; }
     std::filesystem::path StripPath() override { return directory / "Mirelo.bmp"; }
     std::u16string Title() override { return u"Mirelo"; }

@@ -31,7 +31,7 @@ std::filesystem::path QtProcess::ProgramDirectory() { return ToPath(QCoreApplica
 
 const GameFiles &QtProcess::Files() {
     // Found once: the layout must not change between reading and writing the best times.
-    if (!files_) files_ = LocateGameFiles(QCoreApplication::applicationDirPath());
+    if (!files_) files_ = LocateGameFiles(ToQString(ProgramDirectory()));
     return *files_;
 }
 

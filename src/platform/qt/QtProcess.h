@@ -19,7 +19,6 @@ public:
     void AskOtherInstanceToComeForward() override;
     // What the holder of the lock does when a second start asks it to come forward.
     void SetComeForwardHandler(std::function<void()> handler);
-    std::filesystem::path ProgramDirectory() override;
     std::filesystem::path ScoreFilePath() override;
     std::filesystem::path StripPath() override;
     std::filesystem::path IconPath();
@@ -29,6 +28,8 @@ public:
     void ReportOnStandardError(const std::u16string &text) override;
     // Releases the lock and ends the process with exit code 0, running no handlers.
     [[noreturn]] void EndNow() override;
+    // The directory that holds the program file, where the layout is looked for.
+    std::filesystem::path ProgramDirectory();
 
 private:
     const GameFiles &Files();
