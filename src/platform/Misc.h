@@ -15,9 +15,9 @@ void Swap(T &a, T &b) {
     b = std::move(t);
 }
 
-// Nearest whole number, halves to the even neighbour: every conversion of a
-// position or a size to whole pixels or twips. 32 bits wide, so a very large
-// screen still centres correctly.
+// Nearest whole number, halves to the even neighbour: the window's measures in
+// twips to whole twips or pixels, and the mouse position to a whole pixel. 32 bits
+// wide, so a very large screen still centres correctly.
 std::int32_t RoundHalfEven(double value);
 
 // Ends the process at once when another instance of the program is running, after

@@ -18,7 +18,7 @@ public:
     // Whether another instance of the program is already running.
     virtual bool OtherInstanceRunning() = 0;
     // Asks that other instance to bring its window forward; returns at once when
-    // there is none or it does not answer.
+    // there is none, and after a short wait (a second or two) when it does not answer.
     virtual void AskOtherInstanceToComeForward() = 0;
     // The best-time file this run reads and writes.
     virtual std::filesystem::path ScoreFilePath() = 0;

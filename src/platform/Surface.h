@@ -8,7 +8,8 @@ namespace mirelo::platform {
 // The persistent image behind the main window's inner area, in pixels from its
 // top-left corner. It is at least as large as the largest board (576 x 448) whatever
 // the window's size; what is drawn stays there across repaints and when the window
-// grows, so the board is drawn only when it changes.
+// grows, so the board is drawn only when it changes, or when the window reports the
+// surface lost (see WindowEvents::OnSurfaceLost).
 class Surface {
 public:
     static constexpr int kMinWidth = 576;

@@ -24,7 +24,7 @@ public:
     std::filesystem::path IconPath();
     std::u16string Title() override;
     Version ProgramVersion() override;
-    // UTF-8, one line per line of the text, after the program's name.
+    // UTF-8, on one line after the program's name: the text's line breaks become spaces.
     void ReportOnStandardError(const std::u16string &text) override;
     // Releases the lock and ends the process with exit code 0, running no handlers.
     [[noreturn]] void EndNow() override;
