@@ -115,6 +115,7 @@ TEST(BmpTest, AMissingFileAPipeOrAFolderIsNoPicture) {
     for (const QString &name : {QString("/nonexistent/picture.bmp"), QFile::decodeName(pipe), dir.path()}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(IsBmp(ToPath(name)));
+        EXPECT_FALSE(IsPlainBmp(ToPath(name)));
         EXPECT_TRUE(ReadBmp(ToPath(name)).isNull()); // at once: a pipe is not opened
     }
 }

@@ -2,6 +2,7 @@
 
 #include "QtText.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -58,10 +59,10 @@ bool IsRegularFile(const std::filesystem::path &file) {
     return std::filesystem::is_regular_file(file, error);
 }
 
-QImage ReadWithQt(const std::filesystem::path &file) {
-    QImageReader reader(ToQString(file));
+// Reads from where the device stands, which is open for reading.
+QImage ReadWithQt(QIODevice &device) {
     // Told the format, the reader does not try every plugin's guess at the contents.
-    reader.setFormat("BMP");
+    QImageReader reader(&device, "BMP");
     reader.setAutoDetectImageFormat(false);
     const QImage read = reader.read();
     return read.isNull() ? QImage() : read.convertToFormat(QImage::Format_RGB32);
@@ -70,6 +71,7 @@ QImage ReadWithQt(const std::filesystem::path &file) {
 } // namespace
 
 bool IsPlainBmp(const std::filesystem::path &file) {
+    if (!IsRegularFile(file)) return false;
     QFile opened(ToQString(file));
     return opened.open(QIODevice::ReadOnly) && PlainLayoutOf(opened.read(kHeadBytes), opened.size());
 }
@@ -90,10 +92,16 @@ QImage ReadBmp(const std::filesystem::path &file) {
     QFile opened(ToQString(file));
     if (!opened.open(QIODevice::ReadOnly)) return {};
     const qint64 fileSize = opened.size();
-    if (fileSize > kLargestPlainFile) return ReadWithQt(file);
+    if (fileSize > kLargestPlainFile) return ReadWithQt(opened);
     const QByteArray bytes = opened.readAll();
     const std::optional<PlainLayout> layout = PlainLayoutOf(bytes, bytes.size());
-    if (!layout) return ReadWithQt(file);
+    if (!layout) {
+        // Qt's reader takes the bytes already read rather than the file again.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return ReadWithQt(buffer);
+    }
     // The rows as they lie in the file, bottom row first, in blue-green-red order.
     const QImage rows(reinterpret_cast<const uchar *>(bytes.constData()) + layout->pixelOffset, layout->width,
                       layout->height, layout->stride, QImage::Format_BGR888);
