@@ -13,7 +13,10 @@ namespace mirelo::platform::qt {
 bool QtProcess::OtherInstanceRunning() {
     if (!lock_) {
         lock_ = std::make_unique<QtInstanceLock>(ScoreFilePath());
-        lock_->SetComeForwardHandler(comeForward_);
+        // Whatever handler is set at the time of the request.
+        lock_->SetComeForwardHandler([this] {
+            if (comeForward_) comeForward_();
+        });
     }
     return !lock_->TryTake();
 }
@@ -22,10 +25,7 @@ void QtProcess::AskOtherInstanceToComeForward() {
     if (lock_) lock_->AskHolderToComeForward();
 }
 
-void QtProcess::SetComeForwardHandler(std::function<void()> handler) {
-    comeForward_ = std::move(handler);
-    if (lock_) lock_->SetComeForwardHandler(comeForward_);
-}
+void QtProcess::SetComeForwardHandler(std::function<void()> handler) { comeForward_ = std::move(handler); }
 
 std::filesystem::path QtProcess::ProgramDirectory() { return ToPath(QCoreApplication::applicationDirPath()); }
 

@@ -14,6 +14,11 @@ namespace mirelo::platform::qt {
 // the best-time file, held for the life of the process.
 class QtProcess final : public Process {
 public:
+    QtProcess() = default;
+    // The lock calls back into this object.
+    QtProcess(const QtProcess &) = delete;
+    QtProcess &operator=(const QtProcess &) = delete;
+
     // Takes the lock on the first call; true when another living process holds it.
     bool OtherInstanceRunning() override;
     void AskOtherInstanceToComeForward() override;
@@ -34,8 +39,8 @@ public:
 private:
     const GameFiles &Files();
 
-    std::unique_ptr<QtInstanceLock> lock_;
     std::function<void()> comeForward_;
+    std::unique_ptr<QtInstanceLock> lock_; // after the handler it calls, so it goes first
     std::optional<GameFiles> files_;
 };
 
