@@ -1,6 +1,7 @@
 // Build tool: draws the picture strip and the program's icon into a directory,
-// and the icon for the desktop's icon theme as PNG files <size>.png into another.
-// Usage: mirelo_make_assets <output directory> [<icon theme directory>]
+// and the icon for the desktop's icon theme as PNG files <size>.png into another,
+// one for each size given.
+// Usage: mirelo_make_assets <output directory> [<icon theme directory> <size>...]
 
 #include "IcoFile.h"
 #include "IconArt.h"
@@ -9,10 +10,13 @@
 #include <QFile>
 #include <QImageWriter>
 #include <array>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,13 +25,31 @@ bool WriteFile(const std::filesystem::path &path, const QByteArray &bytes) {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
 
+// The side in pixels a theme icon is drawn at, or 0 when the text is no such size.
+int IconSize(const char *text) {
+    constexpr int kLargestIcon = 1024;
+    const char *const end = text + std::strlen(text);
+    int size = 0;
+    const auto [at, error] = std::from_chars(text, end, size);
+    return error == std::errc() && at == end && size > 0 && size <= kLargestIcon ? size : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     using namespace mirelo::assets;
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s <output directory> [<icon theme directory>]\n", argv[0]);
+    if (argc == 1 || argc == 3) {
+        std::fprintf(stderr, "usage: %s <output directory> [<icon theme directory> <size>...]\n", argv[0]);
         return 2;
+    }
+    std::vector<int> themeSizes;
+    for (int i = 3; i < argc; ++i) {
+        const int size = IconSize(argv[i]);
+        if (size == 0) {
+            std::fprintf(stderr, "not an icon size: %s\n", argv[i]);
+            return 2;
+        }
+        themeSizes.push_back(size);
     }
     const std::filesystem::path dir(argv[1]);
     std::filesystem::create_directories(dir);
@@ -52,10 +74,10 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    if (argc == 3) {
+    if (!themeSizes.empty()) {
         const std::filesystem::path themeDir(argv[2]);
         std::filesystem::create_directories(themeDir);
-        for (const int size : {16, 32, 48, 64, 128, 256}) {
+        for (const int size : themeSizes) {
             const std::string name = std::to_string(size) + ".png";
             if (!PaintIcon(size).save(QString::fromStdString((themeDir / name).string()), "png")) {
                 std::fprintf(stderr, "cannot write %s\n", name.c_str());
