@@ -45,7 +45,7 @@ int RunApplication(int argc, char *argv[], const std::function<WindowEvents &(Pl
     // Past a file-size limit a write fails with EFBIG, and the save says so, instead
     // of the signal ending the program in the middle of it.
     ::signal(SIGXFSZ, SIG_IGN);
-    QApplication::setApplicationName(QStringLiteral("Mirelo"));
+    QApplication::setApplicationName(QStringLiteral(MIRELO_APP_NAME));
     QApplication::setApplicationVersion(QStringLiteral(MIRELO_VERSION));
     if (const auto status = AnswerCommandLine(argc, argv)) return *status;
 
