@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The command line of the built program.
-# usage: cli_test.sh <program> <case>
+# usage: cli_test.sh <program> <case>; the build passes MIRELO_VERSION, the
+# project's version, in the environment.
 set -euo pipefail
 program=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -27,7 +28,7 @@ help_and_version_need_no_display)
   for arg in --version -v; do
     run_without_display "$arg"
     [ "$status" = 0 ] || fail "$arg: status $status"
-    [ "$(cat "$out")" = "mirelo 2.2.0" ] || fail "$arg printed '$(cat "$out")'"
+    [ "$(cat "$out")" = "mirelo $MIRELO_VERSION" ] || fail "$arg printed '$(cat "$out")'"
     [ ! -s "$err" ] || fail "$arg wrote to standard error: $(cat "$err")"
   done
   for arg in --help -h; do
