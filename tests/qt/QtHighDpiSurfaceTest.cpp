@@ -159,7 +159,8 @@ TEST_P(HighDpiSurfaceTest, OpenTileComesFromTheStripOfTheClosestScaleAtOrAbove) 
     for (int y = D(31); y < D(65); ++y)
         for (int x = D(63); x < D(97); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            const int stripX = x - D(64) + D(64), stripY = y - D(32); // tile 2 starts at logical x 64
+            // Tile 2 lies at logical x 64 both in the strip and on the surface.
+            const int stripX = x, stripY = y - D(32);
             if (!Within(x, 64, 96) || !Within(y, 32, 64))
                 ASSERT_EQ(pixel, qRgb(0, 0, 0)) << "outside the tile: " << x << "," << y;
             else if (whole)

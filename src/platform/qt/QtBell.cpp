@@ -52,7 +52,7 @@ QtBell::QtBell(ThemePlayer player) : player_(std::move(player)) {}
 QtBell::~QtBell() = default;
 
 QtBell::Rang QtBell::Ring() {
-    if (!themeFailed_ && player_(EventId) == CA_SUCCESS) return Rang::ThemeSound;
+    if (!themeFailed_ && player_(kEventId) == CA_SUCCESS) return Rang::ThemeSound;
     // Once the theme has failed, do not ask again: each try may cost a connection
     // attempt and, on systems without sound, a complaint from the audio library.
     themeFailed_ = true;

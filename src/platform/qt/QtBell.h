@@ -12,7 +12,7 @@ namespace mirelo::platform::qt {
 class QtBell {
 public:
     // The sound theme's name for a bell (freedesktop sound naming).
-    static constexpr const char *EventId = "bell";
+    static constexpr const char *kEventId = "bell";
     // The library's run-time name (its soname), as the package depends on it.
     static constexpr const char *kCanberraLibrary = "libcanberra.so.0";
 

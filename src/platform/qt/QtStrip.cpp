@@ -42,7 +42,8 @@ QImage LoadStripAt(const std::filesystem::path &file, qreal ratio) {
     if (strip.isNull() || (scale != 1 && !IsBmp(file))) return {};
 
     const qreal factor = ratio / scale;
-    if (!IsWhole(factor) || std::lround(factor) != 1) {
+    // A strip drawn for this very ratio is taken as it is.
+    if (std::abs(factor - 1) >= 1e-9) {
         const QSize size(static_cast<int>(std::lround(strip.width() * factor)),
                          static_cast<int>(std::lround(strip.height() * factor)));
         // Whole pixels keep a small strip crisp; a fractional step needs smoothing
