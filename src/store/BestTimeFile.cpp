@@ -153,8 +153,12 @@ void clsScoreLoader::LoadFile() {
         if (a + 1 + n > length) break;
         if (n / 2 > 0) {
             name.resize(n / 2);
-            for (std::size_t u = 0; u < n / 2; ++u)
-                name[u] = static_cast<char16_t>(image[a + 1 + 2 * u] | image[a + 2 + 2 * u] << 8);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(name.data(), &image[a + 1], 2 * (n / 2));
+            } else {
+                for (std::size_t u = 0; u < n / 2; ++u)
+                    name[u] = static_cast<char16_t>(image[a + 1 + 2 * u] | image[a + 2 + 2 * u] << 8);
+            }
         }
         a += 1 + n;
     }
