@@ -76,10 +76,26 @@ struct QtSurface::Pixels {
     }
 };
 
-QtSurface::QtSurface(qreal devicePixelRatio) : ratio_(devicePixelRatio), image_(BlankSurface(devicePixelRatio)) {}
+QtSurface::QtSurface(qreal devicePixelRatio) : ratio_(devicePixelRatio) { SetImage(BlankSurface(devicePixelRatio)); }
+
+void QtSurface::SetImage(QImage image) {
+    image_ = std::move(image);
+    imageWidth_ = image_.width();
+    imageHeight_ = image_.height();
+    imageStride_ = image_.bytesPerLine();
+}
+
+void QtSurface::SetStrip(QImage strip) {
+    strip_ = std::move(strip);
+    stripBits_ = strip_.constBits();
+    stripWidth_ = strip_.width();
+    stripHeight_ = strip_.height();
+    stripStride_ = strip_.bytesPerLine();
+}
 
 QtSurface::Pixels QtSurface::Target() {
-    return {image_.bits(), image_.width(), image_.height(), image_.bytesPerLine()};
+    // bits() each time: it parts the image from a copy someone may hold.
+    return {image_.bits(), imageWidth_, imageHeight_, imageStride_};
 }
 
 const QRgb *QtSurface::SolidRow(QRgb pixel) {
@@ -115,16 +131,16 @@ void QtSurface::FrameRect(int x1, int y1, int x2, int y2, Rgb colour) {
 void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, int sourceY) {
     if (width <= 0 || height <= 0) return;
     const Pixels pixels = Target();
-    const qsizetype sourceStride = strip_.bytesPerLine();
+    const qsizetype sourceStride = stripStride_;
     // The usual case, a whole tile from inside the strip to inside the surface.
     const int left = ToDevice(x), top = ToDevice(y);
     const int deviceWidth = ToDevice(x + width) - left, deviceHeight = ToDevice(y + height) - top;
     const int fromLeft = ToDevice(sourceX), fromTop = ToDevice(sourceY);
     if (left >= 0 && top >= 0 && left + deviceWidth <= pixels.width && top + deviceHeight <= pixels.height &&
-        fromLeft >= 0 && fromTop >= 0 && fromLeft + deviceWidth <= strip_.width() &&
-        fromTop + deviceHeight <= strip_.height()) {
+        fromLeft >= 0 && fromTop >= 0 && fromLeft + deviceWidth <= stripWidth_ &&
+        fromTop + deviceHeight <= stripHeight_) {
         CopyBoardRows(pixels.bits + top * pixels.stride + left * kPixelBytes, pixels.stride,
-                      strip_.constBits() + fromTop * sourceStride + fromLeft * kPixelBytes, sourceStride, deviceHeight,
+                      stripBits_ + fromTop * sourceStride + fromLeft * kPixelBytes, sourceStride, deviceHeight,
                       std::size_t(deviceWidth) * kPixelBytes);
         return;
     }
@@ -142,7 +158,7 @@ void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, 
     if (copied.isEmpty()) return;
     // Row by row, a plain copy of pixels of the same format.
     const uchar *from =
-        strip_.constBits() + (copied.top() - shift.y()) * sourceStride + (copied.left() - shift.x()) * kPixelBytes;
+        stripBits_ + (copied.top() - shift.y()) * sourceStride + (copied.left() - shift.x()) * kPixelBytes;
     CopyBoardRows(pixels.bits + copied.top() * pixels.stride + copied.left() * kPixelBytes, pixels.stride, from,
                   sourceStride, copied.height(), std::size_t(copied.width()) * kPixelBytes);
 }
@@ -156,16 +172,16 @@ void QtSurface::Refresh() {
 
 bool QtSurface::LoadStrip(const std::filesystem::path &file) {
     stripFile_ = file;
-    strip_ = LoadStripAt(file, ratio_);
+    SetStrip(LoadStripAt(file, ratio_));
     return !strip_.isNull();
 }
 
 bool QtSurface::SetDevicePixelRatio(qreal ratio) {
     if (ratio == ratio_ || ratio <= 0) return false;
     ratio_ = ratio;
-    image_ = BlankSurface(ratio);
+    SetImage(BlankSurface(ratio));
     solidRows_.clear();
-    if (!stripFile_.empty()) strip_ = LoadStripAt(stripFile_, ratio);
+    if (!stripFile_.empty()) SetStrip(LoadStripAt(stripFile_, ratio));
     return true;
 }
 

@@ -57,12 +57,21 @@ private:
     // The image's pixels as one drawing operation writes them.
     struct Pixels;
     Pixels Target();
+    // The images and their shapes, which a drawing operation reads without a call
+    // into QImage each (a board is hundreds of operations).
+    void SetImage(QImage image);
+    void SetStrip(QImage strip);
     // A row of one colour as wide as the surface.
     const QRgb *SolidRow(QRgb pixel);
 
     qreal ratio_;
     QImage image_;
+    int imageWidth_ = 0, imageHeight_ = 0;
+    qsizetype imageStride_ = 0;
     QImage strip_;
+    const uchar *stripBits_ = nullptr;
+    int stripWidth_ = 0, stripHeight_ = 0;
+    qsizetype stripStride_ = 0;
     std::filesystem::path stripFile_;
     std::vector<std::pair<QRgb, std::vector<QRgb>>> solidRows_;
     QPointer<QWidget> view_;
