@@ -1,29 +1,187 @@
 #!/usr/bin/env bash
-# Capacity of the ranking service on one core: the service pinned to CPU 0, the load
-# (100 keep-alive connections) to CPU 1: valid report pages as fast as they come,
-# then paced at 1000 per second, then registrations (each a report page and the post
-# of its form; the post is timed) as fast as they come. The database is
-# a fresh one in a temporary directory, on the disk of that directory.
-# usage: bench/ranking_capacity.sh [build directory] [seconds]
+# Capacity of the ranking service on one core, beside nginx on the same core, in one
+# go. The server under test is pinned to CPU 0, the load to CPU 1:
+#   1. the service's report page and nginx serving the same bytes as a static file,
+#      both with wrk at 100 keep-alive connections, 3 runs of 5 s each, alternating;
+#   2. report pages paced at 1000 per second (ranking_load: latency counts from the
+#      scheduled time, so a stall shows in full);
+#   3. the same while 200 slowloris connections (a header line every 2 s, reopened
+#      when closed) are held from 20 other loopback addresses;
+#   4. registrations (a report page, then the post of its form; the post is timed) as
+#      fast as 100 connections send them.
+# The paced runs come before the registrations so both see the same empty database.
+# Prints one table with the goals, and the machine's load before and after.
+# usage: bench/ranking_capacity.sh [build directory] [seconds of each paced run]
 set -euo pipefail
-build=${1:-build}
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
 seconds=${2:-10}
 bin="$build/bin"
+nginx=/usr/sbin/nginx
+for tool in "$bin/mirelo-ranking" "$bin/ranking_load" "$bin/mirelo_report_url" "$nginx" "$(command -v wrk || echo wrk)"; do
+  [ -x "$tool" ] || { echo "$tool is missing: build it, or install it with scripts/install-deps.sh" >&2; exit 1; }
+done
 work=$(mktemp -d)
-trap 'kill "${pid:-}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+chmod 755 "$work" # nginx's worker reads the static file as nobody
+cleanup() {
+  kill "${slowloris_pid:-}" "${nginx_pid:-}" "${service_pid:-}" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+wait_for_port() {
+  for _ in $(seq 1 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
+    sleep 0.05
+  done
+  echo "nothing answers on port $1" >&2
+  exit 1
+}
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# The load comes from one address: a service that limits connections per address
+# is told not to.
+options=()
+"$bin/mirelo-ranking" --help | grep -q -- --connections-per-address && options=(--connections-per-address 0)
 taskset -c 0 "$bin/mirelo-ranking" --listen 127.0.0.1:0 --db "$work/ranking.sqlite" --limit 1000000 \
-  >"$work/out" 2>&1 &
-pid=$!
+  "${options[@]}" >"$work/service.out" 2>&1 &
+service_pid=$!
 for _ in $(seq 1 100); do
-  grep -q "listening on" "$work/out" && break
+  grep -q "listening on" "$work/service.out" && break
   sleep 0.05
 done
-port=$(sed -n "s/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p" "$work/out")
-[ -n "$port" ] || { cat "$work/out"; exit 1; }
+port=$(sed -n "s/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p" "$work/service.out")
+[ -n "$port" ] || { cat "$work/service.out"; exit 1; }
+report_path=$("$bin/mirelo_report_url" 0 83123 | sed 's|^https://[^/]*||')
 
-echo "mirelo-ranking on CPU 0 (of $(nproc)), load on CPU 1; $(date -u)"
-taskset -c 1 "$bin/ranking_load" "$port" 100 "$seconds" report
-taskset -c 1 "$bin/ranking_load" "$port" 100 "$seconds" report 1000
-taskset -c 1 "$bin/ranking_load" "$port" 100 "$seconds" register
-echo "entries stored: $(du -h "$work/ranking.sqlite" | cut -f1) database"
+# nginx as Debian ships it, one worker, serving the page the service just gave.
+mkdir -p "$work/nginx/html"
+curl -sf "http://127.0.0.1:$port$report_path" >"$work/nginx/html/report.html"
+nginx_port=$(free_port)
+cat >"$work/nginx/nginx.conf" <<CONF
+daemon off;
+worker_processes 1;
+pid $work/nginx/nginx.pid;
+events { worker_connections 1024; }
+http {
+    access_log off;
+    server {
+        listen 127.0.0.1:$nginx_port;
+        root $work/nginx/html;
+    }
+}
+CONF
+taskset -c 0 "$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" &
+nginx_pid=$!
+wait_for_port "$nginx_port"
+
+echo "mirelo-ranking and nginx on CPU 0 (of $(nproc)), load on CPU 1; $(date -u)"
+echo "report page: $(wc -c <"$work/nginx/html/report.html") bytes"
+for run in 1 2 3; do
+  taskset -c 1 wrk -t1 -c100 -d5s --latency "http://127.0.0.1:$port$report_path" >"$work/wrk-service-$run"
+  taskset -c 1 wrk -t1 -c100 -d5s --latency "http://127.0.0.1:$nginx_port/report.html" >"$work/wrk-nginx-$run"
+  echo "wrk run $run of 3 done"
+done
+kill "$nginx_pid"
+wait "$nginx_pid" 2>/dev/null || true
+nginx_pid=
+
+# ranking_load exits non-zero when requests failed; the table shows how many.
+taskset -c 1 "$bin/ranking_load" "$port" 100 "$seconds" report 1000 >"$work/paced" || true
+cat "$work/paced"
+
+# Slowloris: 200 connections, 10 from each of 127.0.0.10 to 127.0.0.29, each
+# sending one more header line every 2 s, reopened when the service closes one.
+taskset -c 1 python3 - "$port" "$((seconds + 5))" >"$work/slowloris" <<'PY' &
+import socket, sys, time
+port, lasting = int(sys.argv[1]), float(sys.argv[2])
+def opened(i):
+    s = socket.create_connection(("127.0.0.1", port), timeout=2, source_address=(f"127.0.0.{10 + i // 10}", 0))
+    s.sendall(b"GET /kovadir/ranking.php?mode=view&id=mrlo0 HTTP/1.1\r\nHost: localhost\r\n")
+    return s
+held, reopened = [opened(i) for i in range(200)], 0
+print("held", len(held), flush=True)
+end = time.monotonic() + lasting
+while time.monotonic() < end:
+    time.sleep(2)
+    for i, s in enumerate(held):
+        try:
+            s.sendall(b"X-Slow: 1\r\n")
+        except OSError:
+            s.close()
+            try:
+                held[i], reopened = opened(i), reopened + 1
+            except OSError:
+                pass
+print("reopened", reopened, flush=True)
+PY
+slowloris_pid=$!
+for _ in $(seq 1 100); do
+  grep -q held "$work/slowloris" && break
+  sleep 0.05
+done
+taskset -c 1 "$bin/ranking_load" "$port" 100 "$seconds" report 1000 >"$work/paced-slowloris" || true
+cat "$work/paced-slowloris"
+wait "$slowloris_pid" || true
+slowloris_pid=
+
+taskset -c 1 "$bin/ranking_load" "$port" 100 "$seconds" register >"$work/register" || true
+cat "$work/register"
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+python3 - "$work" "$load_before" "$load_after" <<'PY'
+import re, statistics, sys
+work, load_before, load_after = sys.argv[1:]
+text = lambda name: open(f"{work}/{name}").read()
+
+def ms(value, unit):
+    return float(value) * {"us": 1e-3, "ms": 1.0, "s": 1e3}[unit]
+
+def wrk(name):
+    out = text(name)
+    rate = float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
+    p99 = ms(*re.search(r"99%\s+([\d.]+)(us|ms|s)", out).groups())
+    errors = sum(int(n) for n in re.findall(r"(?:connect|read|write|timeout) (\d+)", out))
+    errors += int((re.search(r"Non-2xx or 3xx responses: (\d+)", out) or [0, 0])[1])
+    return rate, p99, errors
+
+def load(name):
+    out = text(name)
+    match = re.search(r"= (\d+)/s .* p99 ([\d.]+) max ([\d.]+); failures (\d+)", out)
+    if not match or match[1] == "0":  # nothing answered: no latency to show
+        return 0, float("inf"), float("inf"), int(match[4]) if match else -1
+    return int(match[1]), float(match[2]), float(match[3]), int(match[4])
+
+service = [wrk(f"wrk-service-{run}") for run in (1, 2, 3)]
+static = [wrk(f"wrk-nginx-{run}") for run in (1, 2, 3)]
+runs = lambda results: ", ".join(f"{r / 1000:.1f}k" for r, _, _ in results)
+p99s = lambda results: f"{min(p for _, p, _ in results):.1f}–{max(p for _, p, _ in results):.1f}"
+errors = lambda results: sum(e for _, _, e in results)
+ratio = statistics.median(r for r, _, _ in service) / statistics.median(r for r, _, _ in static)
+paced, slow, register = load("paced"), load("paced-slowloris"), load("register")
+held = re.search(r"held (\d+)", text("slowloris"))
+reopened = re.search(r"reopened (\d+)", text("slowloris"))
+
+rows = [
+    ("report pages, wrk, 100 conn. (/s)", f"{runs(service)}; p99 {p99s(service)} ms; errors {errors(service)}", "", ""),
+    ("nginx static file, same bytes (/s)", f"{runs(static)}; p99 {p99s(static)} ms; errors {errors(static)}", "", ""),
+    ("report pages / nginx (medians)", f"{ratio:.2f} x", ">= 0.5 x", ratio >= 0.5),
+    ("paced 1000/s: p99 (max)", f"{paced[1]:.2f} ms ({paced[2]:.1f}); {paced[0]}/s; failures {paced[3]}",
+     "< 10 ms", paced[1] < 10 and paced[3] == 0),
+    ("  with 200 slowloris connections",
+     f"{slow[1]:.2f} ms ({slow[2]:.1f}); {slow[0]}/s; failures {slow[3]}; "
+     f"held {held[1] if held else '?'}, reopened {reopened[1] if reopened else '?'}",
+     "<= 2 x quiet", slow[1] <= 2 * paced[1] and slow[3] == 0),
+    ("registrations (/s), p99", f"{register[0]}/s; p99 {register[1]:.2f} ms (max {register[2]:.1f}); "
+     f"failures {register[3]}", ">= 3000/s, < 50 ms", register[0] >= 3000 and register[1] < 50 and register[3] == 0),
+]
+print()
+print(f"load before: {load_before}")
+print(f"{'measure':36} {'figure':70} {'goal':18} met")
+for what, figure, goal, met in rows:
+    print(f"{what:36} {figure:70} {goal:18} {'' if goal == '' else ('yes' if met else 'NO')}")
+print(f"load after:  {load_after}")
+PY
