@@ -10,6 +10,8 @@
 #   4. registrations (a report page, then the post of its form; the post is timed) as
 #      fast as 100 connections send them.
 # The paced runs come before the registrations so both see the same empty database.
+# Run as root, the servers and the load take a higher priority (nice -15) than
+# other work on the machine, alike for the service and nginx.
 # Prints one table with the goals, and the machine's load before and after.
 # usage: bench/ranking_capacity.sh [build directory] [seconds of each paced run]
 set -euo pipefail
@@ -41,12 +43,14 @@ wait_for_port() {
 }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+on_cpu0=(taskset -c 0) on_cpu1=(taskset -c 1)
+if [ "$(id -u)" = 0 ]; then on_cpu0=(nice -n -15 "${on_cpu0[@]}") on_cpu1=(nice -n -15 "${on_cpu1[@]}"); fi
 
 # The load comes from one address: a service that limits connections per address
 # is told not to.
 options=()
 "$bin/mirelo-ranking" --help | grep -q -- --connections-per-address && options=(--connections-per-address 0)
-taskset -c 0 "$bin/mirelo-ranking" --listen 127.0.0.1:0 --db "$work/ranking.sqlite" --limit 1000000 \
+"${on_cpu0[@]}" "$bin/mirelo-ranking" --listen 127.0.0.1:0 --db "$work/ranking.sqlite" --limit 1000000 \
   "${options[@]}" >"$work/service.out" 2>&1 &
 service_pid=$!
 for _ in $(seq 1 100); do
@@ -74,15 +78,15 @@ http {
     }
 }
 CONF
-taskset -c 0 "$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" &
+"${on_cpu0[@]}" "$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" &
 nginx_pid=$!
 wait_for_port "$nginx_port"
 
 echo "mirelo-ranking and nginx on CPU 0 (of $(nproc)), load on CPU 1; $(date -u)"
 echo "report page: $(wc -c <"$work/nginx/html/report.html") bytes"
 for run in 1 2 3; do
-  taskset -c 1 wrk -t1 -c100 -d5s --latency "http://127.0.0.1:$port$report_path" >"$work/wrk-service-$run"
-  taskset -c 1 wrk -t1 -c100 -d5s --latency "http://127.0.0.1:$nginx_port/report.html" >"$work/wrk-nginx-$run"
+  "${on_cpu1[@]}" wrk -t1 -c100 -d5s --latency "http://127.0.0.1:$port$report_path" >"$work/wrk-service-$run"
+  "${on_cpu1[@]}" wrk -t1 -c100 -d5s --latency "http://127.0.0.1:$nginx_port/report.html" >"$work/wrk-nginx-$run"
   echo "wrk run $run of 3 done"
 done
 kill "$nginx_pid"
@@ -90,12 +94,12 @@ wait "$nginx_pid" 2>/dev/null || true
 nginx_pid=
 
 # ranking_load exits non-zero when requests failed; the table shows how many.
-taskset -c 1 "$bin/ranking_load" "$port" 100 "$seconds" report 1000 >"$work/paced" || true
+"${on_cpu1[@]}" "$bin/ranking_load" "$port" 100 "$seconds" report 1000 >"$work/paced" || true
 cat "$work/paced"
 
 # Slowloris: 200 connections, 10 from each of 127.0.0.10 to 127.0.0.29, each
 # sending one more header line every 2 s, reopened when the service closes one.
-taskset -c 1 python3 - "$port" "$((seconds + 5))" >"$work/slowloris" <<'PY' &
+"${on_cpu1[@]}" python3 - "$port" "$((seconds + 5))" >"$work/slowloris" <<'PY' &
 import socket, sys, time
 port, lasting = int(sys.argv[1]), float(sys.argv[2])
 def opened(i):
@@ -120,15 +124,15 @@ print("reopened", reopened, flush=True)
 PY
 slowloris_pid=$!
 for _ in $(seq 1 100); do
-  grep -q held "$work/slowloris" && break
+  grep -qs held "$work/slowloris" && break
   sleep 0.05
 done
-taskset -c 1 "$bin/ranking_load" "$port" 100 "$seconds" report 1000 >"$work/paced-slowloris" || true
+"${on_cpu1[@]}" "$bin/ranking_load" "$port" 100 "$seconds" report 1000 >"$work/paced-slowloris" || true
 cat "$work/paced-slowloris"
 wait "$slowloris_pid" || true
 slowloris_pid=
 
-taskset -c 1 "$bin/ranking_load" "$port" 100 "$seconds" register >"$work/register" || true
+"${on_cpu1[@]}" "$bin/ranking_load" "$port" 100 "$seconds" register >"$work/register" || true
 cat "$work/register"
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
