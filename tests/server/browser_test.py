@@ -141,7 +141,8 @@ def check_nginx():
         statuses.append(answer.status)
     if statuses[:20] != [200] * 20 or 429 not in statuses:
         fail(f"a burst of 60 requests from one address had {statuses}")
-    print("through nginx: HTTP/2, the redirect to HTTPS, the limit per player's address and the burst cut")
+    print("through nginx: HTTP/2, the redirect to HTTPS, the limit per player's address and the burst cut"
+          + ("; nginx -t in Debian's configuration" if front.checked_in_debian_layout else ""))
 
 
 def save_screenshot(name):

@@ -1,7 +1,8 @@
 """A real nginx in front of the service, run from the shipped example site file:
 the test's own ports, certificate and paths put in place of the operator's, and
 nothing else changed. nginx runs in the foreground as an ordinary user (nobody when
-the test runs as root), with every file it writes in its own folder."""
+the test runs as root), with every file it writes in its own folder. Before, the
+site as an operator installs it passes nginx -t in Debian's own configuration."""
 import os
 import re
 import shutil
@@ -11,6 +12,7 @@ import tempfile
 import time
 
 NOBODY = 65534
+NGINX = "/usr/sbin/nginx"
 
 
 def free_port():
@@ -27,6 +29,34 @@ def replace(text, pattern, replacement, count):
     return text
 
 
+def with_certificate(site, cert, key):
+    site = replace(site, r"^(\s*ssl_certificate) \S+;", rf"\1 {cert};", 1)
+    return replace(site, r"^(\s*ssl_certificate_key) \S+;", rf"\1 {key};", 1)
+
+
+def check_in_debian_layout(site_file, cert, key):
+    """nginx -t of a copy of Debian's /etc/nginx with the site in sites-enabled,
+    beside Debian's default site, only its certificate changed. nginx -t opens
+    Debian's log files, so it runs only as root; False when it did not run."""
+    if os.geteuid() != 0 or not os.path.exists("/etc/nginx/nginx.conf"):
+        return False
+    with tempfile.TemporaryDirectory() as etc:
+        shutil.copytree("/etc/nginx", etc, symlinks=True, dirs_exist_ok=True)
+        conf = os.path.join(etc, "nginx.conf")
+        with open(conf, encoding="utf-8") as f:
+            text = f.read().replace("include /etc/nginx/", f"include {etc}/")
+        with open(conf, "w", encoding="utf-8") as f:
+            f.write(text)
+        with open(site_file, encoding="utf-8") as f:
+            site = with_certificate(f.read(), cert, key)
+        with open(os.path.join(etc, "sites-enabled", "mirelo-ranking"), "w", encoding="utf-8") as f:
+            f.write(site)
+        result = subprocess.run([NGINX, "-t", "-c", conf], capture_output=True, text=True)
+        if result.returncode != 0:
+            raise RuntimeError("the site does not pass nginx -t in Debian's configuration: " + result.stderr)
+    return True
+
+
 def adapt_site(site, http_port, https_port, service_port, cert, key, proxy_address):
     """The site for this test: loopback ports in place of 80 and 443 (no IPv6
     listener), the test's certificate, the service's port, and nginx's connections to
@@ -35,8 +65,7 @@ def adapt_site(site, http_port, https_port, service_port, cert, key, proxy_addre
     site = replace(site, r"^\s*listen \[::\]:.*\n", "", 2)
     site = replace(site, r"^(\s*listen )80;", rf"\g<1>127.0.0.1:{http_port};", 1)
     site = replace(site, r"^(\s*listen )443 ", rf"\g<1>127.0.0.1:{https_port} ", 1)
-    site = replace(site, r"^(\s*ssl_certificate) \S+;", rf"\1 {cert};", 1)
-    site = replace(site, r"^(\s*ssl_certificate_key) \S+;", rf"\1 {key};", 1)
+    site = with_certificate(site, cert, key)
     site = replace(site, r"^(\s*server 127\.0\.0\.1):8080;", rf"\1:{service_port};", 1)
     return replace(site, r"^(\s*)(proxy_pass .*)$", rf"\1\2\n\1proxy_bind {proxy_address};", 1)
 
@@ -46,6 +75,7 @@ class Nginx:
     https_port serves), in front of the service on service_port."""
 
     def __init__(self, site_file, service_port, cert, key, proxy_address="127.0.0.5"):
+        self.checked_in_debian_layout = check_in_debian_layout(site_file, cert, key)
         self.prefix = tempfile.mkdtemp(prefix="mirelo-nginx-")
         os.mkdir(os.path.join(self.prefix, "logs"))
         # Copies it may read whoever it runs as.
@@ -79,7 +109,7 @@ http {{
             run_as = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
         self.error_log = os.path.join(self.prefix, "logs/error.log")
         self.process = subprocess.Popen(
-            [*run_as, "/usr/sbin/nginx", "-p", self.prefix, "-c", conf, "-e", self.error_log],
+            [*run_as, NGINX, "-p", self.prefix, "-c", conf, "-e", self.error_log],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         deadline = time.monotonic() + 10
         while not self._answers():
