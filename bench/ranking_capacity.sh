@@ -164,7 +164,10 @@ static = [wrk(f"wrk-nginx-{run}") for run in (1, 2, 3)]
 runs = lambda results: ", ".join(f"{r / 1000:.1f}k" for r, _, _ in results)
 p99s = lambda results: f"{min(p for _, p, _ in results):.1f}–{max(p for _, p, _ in results):.1f}"
 errors = lambda results: sum(e for _, _, e in results)
-ratio = statistics.median(r for r, _, _ in service) / statistics.median(r for r, _, _ in static)
+# Each run of the service beside the nginx run just after it, so a change in what
+# else the machine does falls on both.
+ratios = [s[0] / n[0] for s, n in zip(service, static)]
+ratio = statistics.median(ratios)
 paced, slow, register = load("paced"), load("paced-slowloris"), load("register")
 held = re.search(r"held (\d+)", text("slowloris"))
 reopened = re.search(r"reopened (\d+)", text("slowloris"))
@@ -172,7 +175,8 @@ reopened = re.search(r"reopened (\d+)", text("slowloris"))
 rows = [
     ("report pages, wrk, 100 conn. (/s)", f"{runs(service)}; p99 {p99s(service)} ms; errors {errors(service)}", "", ""),
     ("nginx static file, same bytes (/s)", f"{runs(static)}; p99 {p99s(static)} ms; errors {errors(static)}", "", ""),
-    ("report pages / nginx (medians)", f"{ratio:.2f} x", ">= 0.5 x", ratio >= 0.5),
+    ("report pages / nginx, run by run", f"{', '.join(f'{r:.2f}' for r in ratios)}: median {ratio:.2f} x",
+     ">= 0.5 x", ratio >= 0.5),
     ("paced 1000/s: p99 (max)", f"{paced[1]:.2f} ms ({paced[2]:.1f}); {paced[0]}/s; failures {paced[3]}",
      "< 10 ms", paced[1] < 10 and paced[3] == 0),
     ("  with 200 slowloris connections",
