@@ -1,6 +1,7 @@
 #include "FormMain.h"
 
 #include "FormAbout.h"
+#include "GuardFailureText.h"
 #include "HelpTexts.h"
 #include "MenuTree.h"
 #include "SaveFailureText.h"
@@ -13,7 +14,12 @@ namespace mirelo::game {
 FormMain::FormMain(platform::Platform &platform) : platform_(platform) {}
 
 void FormMain::Form_Load() {
-    platform::Misc::ExitIfPrevInstance(platform_.process);
+    const platform::InstanceGuard guard = platform::Misc::ExitIfPrevInstance(platform_.process);
+    if (guard.state == platform::InstanceGuard::State::NoSafePlace) {
+        // Running anyway could let a second instance write over this one's best times.
+        platform_.dialogs.MessageBox(GuardFailureText(guard.unsafePlace), platform::MessageStyle::Ok, std::nullopt);
+        platform_.process.EndNow();
+    }
 
     store::clsScoreLoader &table = ScoreLoader();
     table.SetFileName(platform_.process.ScoreFilePath());
