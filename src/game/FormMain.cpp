@@ -17,7 +17,10 @@ void FormMain::Form_Load() {
     const platform::InstanceGuard guard = platform::Misc::ExitIfPrevInstance(platform_.process);
     if (guard.state == platform::InstanceGuard::State::NoSafePlace) {
         // Running anyway could let a second instance write over this one's best times.
-        platform_.dialogs.MessageBox(GuardFailureText(guard.unsafePlace), platform::MessageStyle::Ok, std::nullopt);
+        const std::u16string text = GuardFailureText(guard.unsafePlace);
+        // Also for a start from a terminal or a script, where nobody may see the box.
+        platform_.process.ReportOnStandardError(text);
+        platform_.dialogs.MessageBox(text, platform::MessageStyle::Ok, std::nullopt);
         platform_.process.EndNow();
     }
 
