@@ -16,11 +16,16 @@ lets the player register a name, and shows the six rankings.
   --cert FILE          certificate chain (PEM) for HTTPS
   --key FILE           its private key (PEM); without --cert and --key the service
                        speaks plain HTTP, for use behind a TLS proxy
-  --limit N            registrations one client address may make per hour
-                       (default 60; more are answered 429)
+  --limit N            registrations one client address (an IPv6 client: its /64
+                       network) may make per hour (default 60; more get 429)
   --behind-proxy       take the client address from X-Forwarded-For, as set by
                        the TLS proxy in front (only then)
-  --threads N          connections served at once (default 128)
+  --connections-per-address N
+                       connections one address may hold open at once (default
+                       16; 0: no limit, the default with --behind-proxy, where
+                       every connection comes from the proxy)
+  --threads N          threads that serve the connections, each many at once
+                       (default 4)
   --help               show this text
 )";
 
@@ -39,6 +44,7 @@ int Number(const std::string &option, const std::string &text, int least, int mo
 
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
     CommandLine line;
+    std::optional<std::size_t> connectionsPerAddress;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string &option = arguments[i];
         const auto value = [&]() -> const std::string & {
@@ -65,13 +71,17 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
         } else if (option == "--limit") {
             line.limits.registrationsPerAddress = static_cast<std::size_t>(Number(option, value(), 1, 1'000'000));
         } else if (option == "--threads") {
-            line.threads = Number(option, value(), 1, 1024);
+            line.threads = Number(option, value(), 1, 64);
+        } else if (option == "--connections-per-address") {
+            connectionsPerAddress = static_cast<std::size_t>(Number(option, value(), 0, 1'000'000));
         } else if (option == "--behind-proxy") {
             line.limits.behindProxy = true;
         } else {
             throw CommandLineError("unknown option \"" + option + "\"");
         }
     }
+    line.limits.connectionsPerAddress =
+        connectionsPerAddress.value_or(line.limits.behindProxy ? 0 : line.limits.connectionsPerAddress);
     if (line.certificate.has_value() != line.privateKey.has_value())
         throw CommandLineError("--cert and --key go together");
     return line;

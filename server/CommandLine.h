@@ -16,7 +16,7 @@ struct CommandLine {
     std::filesystem::path database = "ranking.sqlite";
     std::optional<std::filesystem::path> certificate;
     std::optional<std::filesystem::path> privateKey;
-    int threads = 128;
+    int threads = 4; // of the HTTP layer, each serving many connections
     ServiceLimits limits;
     bool help = false;
 };

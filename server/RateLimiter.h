@@ -1,14 +1,21 @@
 #pragma once
 // Registrations per client address: at most a number in a sliding window, so one
 // client cannot flood a ranking. Kept in memory; a restart forgets it.
+// An IPv6 client is counted by its /64 network: one host commonly holds all of it.
 #include <chrono>
 #include <cstddef>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace mirelo::ranking {
+
+// The address as the limit counts it: an IPv4 address as it is (also when written as
+// an IPv4-mapped IPv6 one), an IPv6 address as its /64 network ("2001:db8:1:2::/64"),
+// any other text unchanged.
+std::string LimitedAddress(std::string_view address);
 
 class RateLimiter {
 public:
@@ -16,7 +23,8 @@ public:
 
     RateLimiter(std::size_t most, Clock::duration window) : most_(most), window_(window) {}
 
-    // Counts one attempt of the address at now; false when it is one too many.
+    // Counts one attempt of the address (its LimitedAddress) at now; false when it is
+    // one too many.
     bool Allow(const std::string &address, Clock::time_point now);
 
 private:
