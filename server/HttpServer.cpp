@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace mirelo::ranking {
@@ -85,10 +86,22 @@ std::string Lowered(std::string text) {
     return text;
 }
 
+// What the library says about one client going over a limit or sending a request it
+// cannot take: the client's doing, answered or closed already, and an attacker could
+// fill the log with it.
+constexpr std::array<std::string_view, 4> kClientFaults = {
+    "Server reached connection limit",
+    "Error processing request (HTTP response code is 4",
+    "Not enough memory in pool",
+    "Closing connection (failed to create response header)",
+};
+
 void LogLibraryFault(void *, const char *format, va_list arguments) {
     std::array<char, 512> text{};
     std::vsnprintf(text.data(), text.size(), format, arguments);
     std::string line = text.data();
+    for (const std::string_view fault : kClientFaults)
+        if (line.starts_with(fault)) return;
     while (!line.empty() && line.back() == '\n')
         line.pop_back();
     std::cerr << "mirelo-ranking: " << line << '\n';
