@@ -26,6 +26,15 @@ lets the player register a name, and shows the six rankings.
                        every connection comes from the proxy)
   --threads N          threads that serve the connections, each many at once
                        (default 4)
+  --quiet              no access log (one line per request on standard output)
+  --metrics-listen HOST:PORT
+                       serve the counters in the Prometheus text format at
+                       /metrics on this address, meant to be private (off by
+                       default; e.g. 127.0.0.1:9101)
+
+Signals: SIGTERM or SIGINT stops the service after the answers in progress;
+SIGHUP reads the certificate and key again, without dropping a connection.
+GET /healthz answers 200 "ok" while the database answers a read, 503 otherwise.
   --help               show this text
 )";
 
@@ -38,6 +47,16 @@ int Number(const std::string &option, const std::string &text, int least, int mo
         throw CommandLineError(option + " needs a whole number from " + std::to_string(least) + " to " +
                                std::to_string(most) + ", not \"" + text + "\"");
     return value;
+}
+
+ListenAddress Address(const std::string &option, const std::string &address) {
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        throw CommandLineError(option + " needs HOST:PORT, not \"" + address + "\"");
+    ListenAddress parsed{address.substr(0, colon), Number(option, address.substr(colon + 1), 0, 65535)};
+    if (parsed.host.size() > 2 && parsed.host.front() == '[' && parsed.host.back() == ']')
+        parsed.host = parsed.host.substr(1, parsed.host.size() - 2);
+    return parsed;
 }
 
 } // namespace
@@ -54,14 +73,13 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
         if (option == "--help" || option == "-h") {
             line.help = true;
         } else if (option == "--listen") {
-            const std::string &address = value();
-            const auto colon = address.rfind(':');
-            if (colon == std::string::npos || colon == 0)
-                throw CommandLineError("--listen needs HOST:PORT, not \"" + address + "\"");
-            line.host = address.substr(0, colon);
-            if (line.host.size() > 2 && line.host.front() == '[' && line.host.back() == ']')
-                line.host = line.host.substr(1, line.host.size() - 2);
-            line.port = Number("--listen", address.substr(colon + 1), 0, 65535);
+            const ListenAddress address = Address(option, value());
+            line.host = address.host;
+            line.port = address.port;
+        } else if (option == "--metrics-listen") {
+            line.metrics = Address(option, value());
+        } else if (option == "--quiet") {
+            line.quiet = true;
         } else if (option == "--db") {
             line.database = value();
         } else if (option == "--cert") {

@@ -19,6 +19,7 @@ struct HttpRequest {
     HttpFields form;    // of a body sent as application/x-www-form-urlencoded, decoded
     HttpFields headers; // every header line
     std::string peer;   // the socket's peer address: "192.0.2.7", "2001:db8::7"
+    std::string id;     // of this request in the service\'s logs
 
     // How often a parameter is given in the query and the form together, and its first value.
     std::size_t ParamCount(std::string_view name) const;

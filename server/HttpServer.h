@@ -8,15 +8,30 @@
 #include "ServiceLimits.h"
 #include "TlsIdentity.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 struct MHD_Daemon;
 
 namespace mirelo::ranking {
+
+// How a request ended, for the logs and the counters.
+struct HttpOutcome {
+    std::string_view target; // the path and query as sent
+    int status = 0;          // 0: closed without an answer
+    std::size_t bytes = 0;   // of the answer's body
+    std::chrono::system_clock::time_point began;
+    std::chrono::steady_clock::duration duration{}; // from the request line to the answer's last byte
+};
 
 class HttpHandler {
 public:
@@ -26,6 +41,10 @@ public:
     // The answer to a request the transport refused before it was whole (status 413),
     // or whose answer failed (500).
     virtual void Refuse(int status, HttpResponse &response) = 0;
+    // A request whose head was whole has ended, answered or not.
+    virtual void Completed(const HttpRequest &, const HttpOutcome &) {}
+    // Connections opened (+1) or closed (-1).
+    virtual void ConnectionsChanged(int) {}
 };
 
 struct HttpServerSettings {
@@ -53,20 +72,36 @@ public:
 
     int Port() const { return port_; }
 
+    // Serves new connections of an HTTPS server with another certificate and key,
+    // refusing none: a second daemon takes the listening socket over, and the first
+    // keeps the connections it holds until they end (or for a minute at most).
+    void ReplaceIdentity(TlsIdentity identity);
+
 private:
     struct Exchange;
     struct Glue; // the library's callbacks
     struct DaemonStop {
         void operator()(MHD_Daemon *daemon) const;
     };
-    using Daemon = std::unique_ptr<MHD_Daemon, DaemonStop>;
+    // A daemon and the certificate and key it was started with, kept as long as it.
+    struct Served {
+        std::unique_ptr<TlsIdentity> tls;
+        std::unique_ptr<MHD_Daemon, DaemonStop> daemon;
+        std::chrono::steady_clock::time_point retireBy{};
+    };
 
-    Daemon StartDaemon(int listeningSocket);
+    Served Start(std::unique_ptr<TlsIdentity> tls);
+    void RetireIdleDaemons(std::stop_token stop);
 
     HttpServerSettings settings_;
     HttpHandler &handler_;
+    int listening_ = -1; // the socket; the current daemon closes it when it stops
     int port_ = 0;
-    Daemon daemon_;
+    std::mutex mutex_;
+    std::condition_variable_any retired_;
+    std::vector<Served> retiring_;
+    Served current_;
+    std::jthread retirer_; // first to stop: it uses the members above
 };
 
 } // namespace mirelo::ranking

@@ -1,12 +1,14 @@
 #include "RankingService.h"
 
+#include "ClientAddress.h"
+#include "Metrics.h"
 #include "NameRules.h"
 #include "Pages.h"
+#include "ServiceLog.h"
 #include "report/ReportEntry.h"
 #include "store/BestTimeLayout.h"
 
 #include <chrono>
-#include <iostream>
 
 namespace mirelo::ranking {
 
@@ -21,6 +23,9 @@ const HttpFields kSafetyHeaders = {
     {"Referrer-Policy", "no-referrer"},
     {"X-Frame-Options", "DENY"},
 };
+
+// Answers 200 "ok" while the database answers a read, for the operator's monitoring.
+constexpr std::string_view kHealthPath = "/healthz";
 
 // The sentences of the pages for a fault of the service and for a request it has no
 // answer to.
@@ -72,10 +77,25 @@ std::string NameFaultText(NameFault fault) {
     return {};
 }
 
+// The route of a request, as the counters name it.
+std::string_view RouteOf(const HttpRequest &request) {
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    if (request.path == kRankingPath && request.method == "POST") return "register";
+    if (request.path == kRankingPath && get) {
+        const std::string mode = request.ParamCount("mode") == 1 ? request.Param("mode") : std::string();
+        return mode == "regist" ? "report" : mode == "view" ? "ranking" : "other";
+    }
+    if (request.path == kStylePath && get) return "style";
+    if (request.path == "/" && get) return "root";
+    if (request.path == kHealthPath && get) return "health";
+    return "other";
+}
+
 } // namespace
 
-RankingService::RankingService(RankingStore &store, const ServiceLimits &limits, bool https)
-    : store_(store), limits_(limits), limiter_(limits.registrationsPerAddress, limits.window), https_(https) {}
+RankingService::RankingService(RankingStore &store, const ServiceLimits &limits, bool https, bool accessLog)
+    : store_(store), limits_(limits), limiter_(limits.registrationsPerAddress, limits.window), https_(https),
+      accessLog_(accessLog) {}
 
 void RankingService::Handle(const HttpRequest &request, HttpResponse &response) {
     try {
@@ -90,16 +110,21 @@ void RankingService::Handle(const HttpRequest &request, HttpResponse &response) 
         } else if (request.path == "/" && get) {
             response.status = 303;
             response.SetHeader("Location", RankingUrl(report::kTotalEntry));
+        } else if (request.path == kHealthPath && get) {
+            const bool healthy = store_.AnswersRead();
+            response.status = healthy ? 200 : 503;
+            response.SetHeader("Cache-Control", "no-store");
+            response.SetContent(healthy ? "ok\n" : "database unavailable\n", "text/plain; charset=utf-8");
         } else {
             response.status = 404;
         }
         if (response.status >= 400 && response.body.empty()) ErrorPage(response, response.status);
     } catch (const std::exception &error) {
-        std::cerr << "mirelo-ranking: " << error.what() << '\n';
+        WriteFault(request.id, error.what());
         response = HttpResponse{};
         ErrorPage(response, 500);
     } catch (...) {
-        std::cerr << "mirelo-ranking: unknown fault\n";
+        WriteFault(request.id, "unknown fault");
         response = HttpResponse{};
         ErrorPage(response, 500);
     }
@@ -110,6 +135,17 @@ void RankingService::Refuse(int status, HttpResponse &response) {
     ErrorPage(response, status);
     AddDefaultHeaders(response);
 }
+
+void RankingService::Completed(const HttpRequest &request, const HttpOutcome &outcome) {
+    const std::string_view route = RouteOf(request);
+    metrics::CountRequest(route, outcome.status, outcome.duration);
+    if (!accessLog_ || route == "health") return;
+    const std::string client = LimitedAddress(ClientAddress(request));
+    WriteAccessLine({outcome.began, client, request.method, outcome.target, outcome.status, outcome.bytes,
+                     std::chrono::duration_cast<std::chrono::microseconds>(outcome.duration), request.id});
+}
+
+void RankingService::ConnectionsChanged(int change) { metrics::CountConnections(change); }
 
 void RankingService::AddDefaultHeaders(HttpResponse &response) const {
     response.headers.insert(response.headers.end(), kSafetyHeaders.begin(), kSafetyHeaders.end());
@@ -152,6 +188,7 @@ void RankingService::View(const HttpRequest &request, HttpResponse &response) {
 
 void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
     if (!limiter_.Allow(ClientAddress(request), RateLimiter::Clock::now())) {
+        metrics::CountRefusal(metrics::Refusal::Limit);
         Answer(response, 429,
                MessagePage("登録できません", "登録が多すぎます。しばらくしてからもう一度お試しください。"));
         return;
@@ -162,6 +199,7 @@ void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
     const std::optional<FormClaim> claim =
         mode == "regist" && token && name ? CheckFormToken(store_.FormSecret(), *token, Clock::now()) : std::nullopt;
     if (!claim || claim->board < 0 || claim->board > report::kTotalEntry) {
+        metrics::CountRefusal(metrics::Refusal::Token);
         Answer(response, 400,
                MessagePage(
                    "登録できません",
@@ -171,6 +209,7 @@ void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
     const VerifiedReport report{claim->board, claim->score};
     const auto checked = CheckName(*name);
     if (const NameFault *fault = std::get_if<NameFault>(&checked)) {
+        metrics::CountRefusal(metrics::Refusal::Name);
         // The same form again, with what was typed (when it is text) and what to mend.
         const std::string typed = *fault == NameFault::BadCharacter ? std::string() : *name;
         Answer(response, 400,
@@ -180,24 +219,17 @@ void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
     const Registration registration =
         store_.Register(*claim, std::get<std::string>(checked), UnixSeconds(Clock::now()));
     if (registration.AlreadyUsed()) {
+        metrics::CountRefusal(metrics::Refusal::Token);
         Answer(response, 409, MessagePage("登録済み", "この記録はもう登録されています。", report.board));
         return;
     }
+    metrics::CountRegistration();
     response.status = 303;
     response.SetHeader("Location", RankingUrl(report.board, registration.id));
 }
 
 std::string RankingService::ClientAddress(const HttpRequest &request) const {
-    const std::vector<std::string> forwarded = request.HeaderValues("X-Forwarded-For");
-    if (!limits_.behindProxy || forwarded.empty()) return request.peer;
-    // The proxy appends the address it saw to the last line; anything before it, on
-    // that line or on lines of its own, the client wrote.
-    const std::string &line = forwarded.back();
-    const auto comma = line.rfind(',');
-    const std::string last = comma == std::string::npos ? line : line.substr(comma + 1);
-    const auto first = last.find_first_not_of(" \t");
-    if (first == std::string::npos) return request.peer;
-    return last.substr(first, last.find_last_not_of(" \t") - first + 1);
+    return ClientAddressOf(request, limits_.behindProxy);
 }
 
 } // namespace mirelo::ranking

@@ -10,12 +10,16 @@ namespace mirelo::ranking {
 
 class RankingService : public HttpHandler {
 public:
-    // Over HTTPS the answers also ask browsers to come back by HTTPS only.
-    RankingService(RankingStore &store, const ServiceLimits &limits, bool https);
+    // Over HTTPS the answers also ask browsers to come back by HTTPS only. With
+    // `accessLog` every request but the health check writes a line on standard output.
+    RankingService(RankingStore &store, const ServiceLimits &limits, bool https, bool accessLog = false);
 
     // Routes a request to its page; an unknown one gets a page of its own.
     void Handle(const HttpRequest &request, HttpResponse &response) override;
     void Refuse(int status, HttpResponse &response) override;
+    // The access line and the counters of a request.
+    void Completed(const HttpRequest &request, const HttpOutcome &outcome) override;
+    void ConnectionsChanged(int change) override;
 
 private:
     void Get(const HttpRequest &request, HttpResponse &response);
@@ -29,6 +33,7 @@ private:
     ServiceLimits limits_;
     RateLimiter limiter_;
     bool https_;
+    bool accessLog_;
 };
 
 } // namespace mirelo::ranking

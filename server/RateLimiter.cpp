@@ -1,23 +1,8 @@
 #include "RateLimiter.h"
 
-#include <arpa/inet.h>
-
-#include <algorithm>
-#include <array>
+#include "ClientAddress.h"
 
 namespace mirelo::ranking {
-
-std::string LimitedAddress(std::string_view address) {
-    const std::string text(address);
-    std::array<unsigned char, 16> bytes{};
-    if (::inet_pton(AF_INET6, text.c_str(), bytes.data()) != 1) return text;
-    std::array<char, INET6_ADDRSTRLEN> shown{};
-    constexpr std::array<unsigned char, 12> kMappedPrefix{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-    if (std::equal(kMappedPrefix.begin(), kMappedPrefix.end(), bytes.begin()))
-        return ::inet_ntop(AF_INET, bytes.data() + 12, shown.data(), shown.size());
-    std::fill(bytes.begin() + 8, bytes.end(), 0);
-    return std::string(::inet_ntop(AF_INET6, bytes.data(), shown.data(), shown.size())) + "/64";
-}
 
 bool RateLimiter::Allow(const std::string &address, Clock::time_point now) {
     const std::lock_guard lock(mutex_);

@@ -7,15 +7,9 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
 namespace mirelo::ranking {
-
-// The address as the limit counts it: an IPv4 address as it is (also when written as
-// an IPv4-mapped IPv6 one), an IPv6 address as its /64 network ("2001:db8:1:2::/64"),
-// any other text unchanged.
-std::string LimitedAddress(std::string_view address);
 
 class RateLimiter {
 public:
@@ -23,8 +17,8 @@ public:
 
     RateLimiter(std::size_t most, Clock::duration window) : most_(most), window_(window) {}
 
-    // Counts one attempt of the address (its LimitedAddress) at now; false when it is
-    // one too many.
+    // Counts one attempt of the address (as LimitedAddress gives it) at now; false
+    // when it is one too many.
     bool Allow(const std::string &address, Clock::time_point now);
 
 private:

@@ -1,12 +1,15 @@
 // mirelo-ranking: the online ranking service of Mirelo.
 #include "CommandLine.h"
 #include "HttpServer.h"
+#include "MetricsPage.h"
 #include "RankingService.h"
 #include "RankingStore.h"
+#include "ServiceLog.h"
 #include "TlsIdentity.h"
 
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -23,14 +26,33 @@ void RaiseOpenFileLimit() {
     }
 }
 
+std::string Shown(const std::string &host, int port) {
+    return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+// Reads the certificate and key again and serves new connections with them; on a
+// fault the service keeps the ones it has.
+void ReloadIdentity(const CommandLine &line, HttpServer &server) {
+    if (!line.certificate) {
+        WriteNotice("SIGHUP: no certificate to reload (plain HTTP)");
+        return;
+    }
+    try {
+        server.ReplaceIdentity(LoadTlsIdentity(*line.certificate, *line.privateKey));
+        WriteNotice("SIGHUP: serving with the certificate " + line.certificate->string() + " read again");
+    } catch (const std::exception &error) {
+        WriteFault("-", std::string("SIGHUP: kept the certificate in use: ") + error.what());
+    }
+}
+
 int Run(const CommandLine &line) {
-    // SIGINT and SIGTERM are taken by sigwait below, never by the serving threads,
-    // which inherit this mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // The signals are taken by sigwait below, never by the serving threads, which
+    // inherit this mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signals, signal);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     HttpServerSettings settings;
     settings.host = line.host;
@@ -42,21 +64,34 @@ int Run(const CommandLine &line) {
     const bool secure = settings.tls.has_value();
 
     RankingStore store(line.database);
-    RankingService service(store, line.limits, secure);
+    RankingService service(store, line.limits, secure, !line.quiet);
     RaiseOpenFileLimit();
-    const HttpServer server(std::move(settings), service);
-
-    const std::string where = (line.host.find(':') != std::string::npos ? "[" + line.host + "]" : line.host) + ":" +
-                              std::to_string(server.Port());
+    HttpServer server(std::move(settings), service);
     if (secure)
-        std::cout << "mirelo-ranking: listening on https://" << where << std::endl;
+        std::cout << "mirelo-ranking: listening on https://" << Shown(line.host, server.Port()) << std::endl;
     else
-        std::cout << "mirelo-ranking: listening on http://" << where
+        std::cout << "mirelo-ranking: listening on http://" << Shown(line.host, server.Port())
                   << " (plain HTTP: no certificate given; serve it to players through a TLS proxy)" << std::endl;
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    return 0;
+    MetricsPage metricsPage;
+    std::unique_ptr<HttpServer> metricsServer;
+    if (line.metrics) {
+        HttpServerSettings metricsSettings;
+        metricsSettings.host = line.metrics->host;
+        metricsSettings.port = line.metrics->port;
+        metricsSettings.threads = 1;
+        metricsServer = std::make_unique<HttpServer>(std::move(metricsSettings), metricsPage);
+        std::cout << "mirelo-ranking: metrics on http://" << Shown(line.metrics->host, metricsServer->Port())
+                  << "/metrics" << std::endl;
+    }
+
+    for (;;) {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        if (signal != SIGHUP) break;
+        ReloadIdentity(line, server);
+    }
+    return 0; // the servers stop first, after the answers in progress; then the store
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The registration limit: how it counts a client's address, and the sliding window.
 #include "RateLimiter.h"
+#include "ClientAddress.h"
 
 #include <gtest/gtest.h>
 
