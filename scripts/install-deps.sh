@@ -15,6 +15,7 @@ packages=(
   imagemagick                  # screenshots
   fonts-ipafont-gothic         # Japanese text
   pkgconf libcpp-httplib-dev libsqlite3-dev libssl-dev  # pkg-config (the beep, the service); the ranking service: HTTP(S), its store, tokens
+  libmicrohttpd-dev libgnutls28-dev # the ranking service: HTTP and HTTPS (cpp-httplib above: its tests' client)
   openssl chromium chromium-driver python3-selenium      # its browser test: a certificate, headless Chromium
   nginx-light wrk              # the service behind a real nginx (its site file's test), its capacity benchmark
   desktop-file-utils appstream # validators of the desktop entry and the AppStream metadata

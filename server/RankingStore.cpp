@@ -1,6 +1,9 @@
 #include "RankingStore.h"
 
+#include "Metrics.h"
+
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 namespace mirelo::ranking {
@@ -210,7 +213,9 @@ Registration RankingStore::Register(const FormClaim &claim, const std::string &n
         std::vector<Pending *> batch;
         batch.swap(queue_);
         lock.unlock();
+        const auto started = std::chrono::steady_clock::now();
         CommitBatch(batch);
+        metrics::ObserveCommit(std::chrono::steady_clock::now() - started);
         lock.lock();
         for (Pending *pending : batch)
             pending->done = true;
@@ -255,6 +260,19 @@ bool RankingStore::IntegrityOk() {
     const std::lock_guard lock(readerMutex_);
     Use check(reader_->Prepared("PRAGMA integrity_check"));
     return check.Step() == SQLITE_ROW && check.Text(0) == "ok";
+}
+
+bool RankingStore::AnswersRead() {
+    std::string file;
+    {
+        const std::lock_guard lock(readerMutex_);
+        file = sqlite3_db_filename(reader_->db, "main");
+    }
+    sqlite3 *db = nullptr;
+    const int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> owned(db, &sqlite3_close);
+    return opened == SQLITE_OK && sqlite3_exec(db, "SELECT count(*) FROM (SELECT 1 FROM entries LIMIT 1)", nullptr,
+                                               nullptr, nullptr) == SQLITE_OK;
 }
 
 } // namespace mirelo::ranking

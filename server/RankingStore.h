@@ -67,6 +67,10 @@ public:
     // PRAGMA integrity_check gives "ok".
     bool IntegrityOk();
 
+    // The file at the database's path answers a read, through a connection of its own:
+    // false when it is gone, unreadable or damaged.
+    bool AnswersRead();
+
 private:
     struct Connection;
     struct Pending;

@@ -7,6 +7,7 @@
 #include "report/kovEncoder.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <regex>
 #include <thread>
@@ -20,18 +21,15 @@ protected:
     RankingServiceTest() {
         std::filesystem::create_directories(directory);
         store = std::make_unique<RankingStore>(directory / "ranking.sqlite");
-        service = std::make_unique<RankingService>(*store, ServiceLimits{5, std::chrono::seconds(3600), false});
-        service->Mount(server, false);
-        port = server.bind_to_any_port("127.0.0.1");
-        serving = std::thread([this] { server.listen_after_bind(); });
+        service = std::make_unique<RankingService>(*store, ServiceLimits{5, std::chrono::seconds(3600), false}, false);
+        server = std::make_unique<HttpServer>(HttpServerSettings{}, *service);
     }
     ~RankingServiceTest() override {
-        server.stop();
-        serving.join();
+        server.reset();
         std::filesystem::remove_all(directory);
     }
 
-    httplib::Client Client() { return httplib::Client("127.0.0.1", port); }
+    httplib::Client Client() { return httplib::Client("127.0.0.1", server->Port()); }
 
     // The game's own report URL, without its scheme and host.
     static std::string ReportPath(const std::string &id, std::int32_t score, std::uint8_t key) {
@@ -51,9 +49,7 @@ protected:
         std::filesystem::path(::testing::TempDir()) / ("mirelo-service-" + std::to_string(::getpid()));
     std::unique_ptr<RankingStore> store;
     std::unique_ptr<RankingService> service;
-    httplib::Server server;
-    int port = 0;
-    std::thread serving;
+    std::unique_ptr<HttpServer> server;
 };
 
 TEST_F(RankingServiceTest, AReportRegistersOnceAndShowsMarkedOnItsRanking) {
