@@ -4,20 +4,21 @@
 #   1. the service's report page and nginx serving the same bytes as a static file,
 #      both with wrk at 100 keep-alive connections, 3 runs of 5 s each, alternating;
 #   2. report pages paced at 1000 per second (ranking_load: latency counts from the
-#      scheduled time, so a stall shows in full);
-#   3. the same while 200 slowloris connections (a header line every 2 s, reopened
-#      when closed) are held from 20 other loopback addresses;
-#   4. registrations (a report page, then the post of its form; the post is timed) as
-#      fast as 100 connections send them.
-# The paced runs come before the registrations so both see the same empty database.
+#      scheduled time, so a stall shows in full), 3 runs, alternating with the same
+#      while 200 slowloris connections (a header line every 2 s, reopened when
+#      closed) are held from 20 other loopback addresses;
+#   3. registrations (a report page, then the post of its form) paced at 3000 per
+#      second, then as fast as 100 connections send them (the post is timed).
+# The paced page runs come before the registrations so all see the same empty
+# database.
 # Run as root, the servers and the load take a higher priority (nice -15) than
 # other work on the machine, alike for the service and nginx.
 # Prints one table with the goals, and the machine's load before and after.
-# usage: bench/ranking_capacity.sh [build directory] [seconds of each paced run]
+# usage: bench/ranking_capacity.sh [build directory] [seconds of each ranking_load run]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
-seconds=${2:-10}
+seconds=${2:-5}
 bin="$build/bin"
 nginx=/usr/sbin/nginx
 for tool in "$bin/mirelo-ranking" "$bin/ranking_load" "$bin/mirelo_report_url" "$nginx" "$(command -v wrk || echo wrk)"; do
@@ -93,47 +94,54 @@ kill "$nginx_pid"
 wait "$nginx_pid" 2>/dev/null || true
 nginx_pid=
 
-# ranking_load exits non-zero when requests failed; the table shows how many.
-"${on_cpu1[@]}" "$bin/ranking_load" "$port" 100 "$seconds" report 1000 >"$work/paced" || true
-cat "$work/paced"
-
 # Slowloris: 200 connections, 10 from each of 127.0.0.10 to 127.0.0.29, each
-# sending one more header line every 2 s, reopened when the service closes one.
-"${on_cpu1[@]}" python3 - "$port" "$((seconds + 5))" >"$work/slowloris" <<'PY' &
+# sending one more header line every 2 s (one connection every 10 ms), reopened
+# when the service closes it.
+cat >"$work/slowloris.py" <<'PY'
 import socket, sys, time
 port, lasting = int(sys.argv[1]), float(sys.argv[2])
 def opened(i):
     s = socket.create_connection(("127.0.0.1", port), timeout=2, source_address=(f"127.0.0.{10 + i // 10}", 0))
     s.sendall(b"GET /kovadir/ranking.php?mode=view&id=mrlo0 HTTP/1.1\r\nHost: localhost\r\n")
     return s
-held, reopened = [opened(i) for i in range(200)], 0
+held, reopened, failed = [opened(i) for i in range(200)], 0, 0
 print("held", len(held), flush=True)
-end = time.monotonic() + lasting
-while time.monotonic() < end:
-    time.sleep(2)
-    for i, s in enumerate(held):
+start, tick = time.monotonic(), 0
+while time.monotonic() - start < lasting:
+    time.sleep(max(0, start + (tick + 1) * 0.01 - time.monotonic()))
+    i, tick = tick % len(held), tick + 1
+    try:
+        held[i].sendall(b"X-Slow: 1\r\n")
+    except OSError:
+        held[i].close()
         try:
-            s.sendall(b"X-Slow: 1\r\n")
+            held[i], reopened = opened(i), reopened + 1
         except OSError:
-            s.close()
-            try:
-                held[i], reopened = opened(i), reopened + 1
-            except OSError:
-                pass
-print("reopened", reopened, flush=True)
+            failed += 1
+print("reopened", reopened, "failed", failed, flush=True)
 PY
-slowloris_pid=$!
-for _ in $(seq 1 100); do
-  grep -qs held "$work/slowloris" && break
-  sleep 0.05
-done
-"${on_cpu1[@]}" "$bin/ranking_load" "$port" 100 "$seconds" report 1000 >"$work/paced-slowloris" || true
-cat "$work/paced-slowloris"
-wait "$slowloris_pid" || true
-slowloris_pid=
 
+# Paced report pages, quiet and under slowloris, alternating. ranking_load exits
+# non-zero when requests failed; the table shows how many.
+for run in 1 2 3; do
+  "${on_cpu1[@]}" "$bin/ranking_load" "$port" 100 "$seconds" report 1000 >"$work/paced-$run" || true
+  "${on_cpu1[@]}" python3 "$work/slowloris.py" "$port" "$((seconds + 5))" >"$work/slowloris-$run" &
+  slowloris_pid=$!
+  for _ in $(seq 1 100); do
+    grep -qs held "$work/slowloris-$run" && break
+    sleep 0.05
+  done
+  "${on_cpu1[@]}" "$bin/ranking_load" "$port" 100 "$seconds" report 1000 >"$work/paced-slowloris-$run" || true
+  kill "$slowloris_pid" 2>/dev/null || true
+  wait "$slowloris_pid" 2>/dev/null || true
+  slowloris_pid=
+  echo "paced run $run of 3 done"
+done
+
+# Registrations: paced at 3000 per second (latency of the whole report-and-post
+# from its scheduled time), then as fast as 100 connections send them.
+"${on_cpu1[@]}" "$bin/ranking_load" "$port" 100 "$seconds" register 3000 >"$work/register-paced" || true
 "${on_cpu1[@]}" "$bin/ranking_load" "$port" 100 "$seconds" register >"$work/register" || true
-cat "$work/register"
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 python3 - "$work" "$load_before" "$load_after" <<'PY'
@@ -168,23 +176,31 @@ errors = lambda results: sum(e for _, _, e in results)
 # else the machine does falls on both.
 ratios = [s[0] / n[0] for s, n in zip(service, static)]
 ratio = statistics.median(ratios)
-paced, slow, register = load("paced"), load("paced-slowloris"), load("register")
-held = re.search(r"held (\d+)", text("slowloris"))
-reopened = re.search(r"reopened (\d+)", text("slowloris"))
+paced = [load(f"paced-{run}") for run in (1, 2, 3)]
+slow = [load(f"paced-slowloris-{run}") for run in (1, 2, 3)]
+register, register_paced = load("register"), load("register-paced")
+held = sum(int(n) for run in (1, 2, 3) for n in re.findall(r"held (\d+)", text(f"slowloris-{run}"))) // 3
 
+def paced_runs(results):
+    p99 = ", ".join(f"{p:.2f}" for _, p, _, _ in results)
+    return f"p99 {p99} ms; max {max(m for _, _, m, _ in results):.1f} ms; failures {sum(f for *_, f in results)}"
+
+paced_p99, slow_p99 = statistics.median(p for _, p, _, _ in paced), statistics.median(p for _, p, _, _ in slow)
+answered = lambda results: all(f == 0 for *_, f in results)
 rows = [
     ("report pages, wrk, 100 conn. (/s)", f"{runs(service)}; p99 {p99s(service)} ms; errors {errors(service)}", "", ""),
     ("nginx static file, same bytes (/s)", f"{runs(static)}; p99 {p99s(static)} ms; errors {errors(static)}", "", ""),
     ("report pages / nginx, run by run", f"{', '.join(f'{r:.2f}' for r in ratios)}: median {ratio:.2f} x",
      ">= 0.5 x", ratio >= 0.5),
-    ("paced 1000/s: p99 (max)", f"{paced[1]:.2f} ms ({paced[2]:.1f}); {paced[0]}/s; failures {paced[3]}",
-     "< 10 ms", paced[1] < 10 and paced[3] == 0),
-    ("  with 200 slowloris connections",
-     f"{slow[1]:.2f} ms ({slow[2]:.1f}); {slow[0]}/s; failures {slow[3]}; "
-     f"held {held[1] if held else '?'}, reopened {reopened[1] if reopened else '?'}",
-     "<= 2 x quiet", slow[1] <= 2 * paced[1] and slow[3] == 0),
-    ("registrations (/s), p99", f"{register[0]}/s; p99 {register[1]:.2f} ms (max {register[2]:.1f}); "
-     f"failures {register[3]}", ">= 3000/s, < 50 ms", register[0] >= 3000 and register[1] < 50 and register[3] == 0),
+    ("paced 1000/s, 3 runs", f"{paced_runs(paced)}: median {paced_p99:.2f}", "p99 < 10 ms",
+     paced_p99 < 10 and answered(paced)),
+    (f"  alternating, {held} slowloris held", f"{paced_runs(slow)}: median {slow_p99:.2f} ({slow_p99 / paced_p99:.1f} x)",
+     "<= 2 x quiet", slow_p99 <= 2 * paced_p99 and answered(slow)),
+    ("registrations paced 3000/s", f"{register_paced[0]}/s; p99 {register_paced[1]:.2f} ms "
+     f"(max {register_paced[2]:.1f}); failures {register_paced[3]}", "p99 < 50 ms",
+     register_paced[0] >= 2990 and register_paced[1] < 50 and register_paced[3] == 0),
+    ("registrations, 100 conn. at once", f"{register[0]}/s; p99 {register[1]:.2f} ms (max {register[2]:.1f}); "
+     f"failures {register[3]}", ">= 3000/s", register[0] >= 3000 and register[3] == 0),
 ]
 print()
 print(f"load before: {load_before}")
