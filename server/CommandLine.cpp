@@ -13,6 +13,10 @@ lets the player register a name, and shows the six rankings.
                        a free port and prints it)
   --db FILE            the SQLite database of the rankings (default ranking.sqlite;
                        created when missing)
+  --secret FILE        the secret that signs the name forms, in a file of its own
+                       (default: the database's path with .secret added;
+                       created with mode 0600 when missing, refused when other
+                       users may read it)
   --cert FILE          certificate chain (PEM) for HTTPS
   --key FILE           its private key (PEM); without --cert and --key the service
                        speaks plain HTTP, for use behind a TLS proxy
@@ -58,6 +62,8 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
             line.port = Number("--listen", address.substr(colon + 1), 0, 65535);
         } else if (option == "--db") {
             line.database = value();
+        } else if (option == "--secret") {
+            line.secret = value();
         } else if (option == "--cert") {
             line.certificate = value();
         } else if (option == "--key") {

@@ -42,7 +42,7 @@ int Run(const CommandLine &line) {
         server = std::make_unique<httplib::Server>();
     }
     // The certificate is checked before the database is opened or created.
-    RankingStore store(line.database);
+    RankingStore store(line.database, line.secret);
     RankingService service(store, line.limits);
     const int threads = line.threads;
     // cpp-httplib takes ownership of the queue it is given.
