@@ -26,6 +26,9 @@ lets the player register a name, and shows the six rankings.
                        the TLS proxy in front (only then)
   --threads N          connections served at once (default 128)
   --help               show this text
+
+mirelo-ranking list|hide|unhide|backup ... works on the database, also while
+the service runs: see mirelo-ranking list --help.
 )";
 
 namespace {

@@ -110,6 +110,10 @@ std::string NameHoldsBetterPage(Board board, const std::string &name) {
         name + "さんは、このタイムか、より速いタイムでもう" + CaptionOf(board) + "のランキングに載っています。", board);
 }
 
+std::string NameHiddenPage(Board board) {
+    return MessagePage("登録できません", "この名前は" + CaptionOf(board) + "のランキングに登録できません。", board);
+}
+
 std::string MessagePage(const std::string &heading, const std::string &message, std::optional<Board> rankingLink) {
     std::string body = "<h1>" + EscapeHtml(heading) + "</h1>\n<p>" + EscapeHtml(message) + "</p>\n";
     if (rankingLink)

@@ -38,6 +38,9 @@ std::string TooFastPage(const VerifiedReport &report);
 // A registration that stored nothing: the name holds this time or a better one.
 std::string NameHoldsBetterPage(Board board, const std::string &name);
 
+// A registration refused because the name's row on the board is hidden.
+std::string NameHiddenPage(Board board);
+
 // A short page for a refusal or a fault: a heading, a sentence and a way on.
 std::string MessagePage(const std::string &heading, const std::string &message,
                         std::optional<Board> rankingLink = std::nullopt);

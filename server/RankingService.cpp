@@ -181,6 +181,9 @@ void RankingService::Post(const httplib::Request &request, httplib::Response &re
     }
     if (registration.outcome == Registration::Outcome::NameHoldsBetter)
         return Answer(response, 200, NameHoldsBetterPage(report.board, accepted));
+    // Refused by moderation: the name's row on this board is hidden.
+    if (registration.outcome == Registration::Outcome::NameHidden)
+        return Answer(response, 403, NameHiddenPage(report.board));
     response.status = 303;
     response.set_header("Location", RankingUrl(report.board, registration.id));
 }

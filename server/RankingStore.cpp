@@ -21,7 +21,7 @@ RankingStore::~RankingStore() = default;
 
 int RankingStore::RankOf(Board board, std::int32_t score) {
     const std::lock_guard lock(readerMutex_);
-    Use count(reader_->Prepared("SELECT count(*) FROM entries WHERE board = ?1 AND score <= ?2"));
+    Use count(reader_->Prepared("SELECT count(*) FROM entries WHERE board = ?1 AND hidden = 0 AND score <= ?2"));
     count.Bind(1, board).Bind(2, score).Step();
     return static_cast<int>(count.Int(0)) + 1;
 }
@@ -29,7 +29,7 @@ int RankingStore::RankOf(Board board, std::int32_t score) {
 std::vector<RankedEntry> RankingStore::Top(Board board, int limit) {
     const std::lock_guard lock(readerMutex_);
     Use top(reader_->Prepared("SELECT id, name, score, registered_at FROM entries WHERE board = ?1 "
-                              "ORDER BY score, id LIMIT ?2"));
+                              "AND hidden = 0 ORDER BY score, id LIMIT ?2"));
     top.Bind(1, board).Bind(2, limit);
     std::vector<RankedEntry> entries;
     while (top.Step() == SQLITE_ROW) {
@@ -42,10 +42,11 @@ std::vector<RankedEntry> RankingStore::Top(Board board, int limit) {
 
 std::optional<RankedEntry> RankingStore::Entry(Board board, std::int64_t id) {
     const std::lock_guard lock(readerMutex_);
-    Use entry(
-        reader_->Prepared("SELECT e.id, e.name, e.score, e.registered_at, "
-                          "(SELECT count(*) FROM entries o WHERE o.board = e.board AND (o.score < e.score OR "
-                          "(o.score = e.score AND o.id <= e.id))) FROM entries e WHERE e.id = ?1 AND e.board = ?2"));
+    Use entry(reader_->Prepared(
+        "SELECT e.id, e.name, e.score, e.registered_at, "
+        "(SELECT count(*) FROM entries o WHERE o.board = e.board AND o.hidden = 0 AND (o.score < e.score OR "
+        "(o.score = e.score AND o.id <= e.id))) FROM entries e "
+        "WHERE e.id = ?1 AND e.board = ?2 AND e.hidden = 0"));
     entry.Bind(1, id).Bind(2, board);
     if (entry.Step() != SQLITE_ROW) return std::nullopt;
     return RankedEntry{entry.Int(0), static_cast<int>(entry.Int(4)), entry.Text(1),
@@ -93,10 +94,10 @@ Registration RankingStore::RegisterOne(const Pending &pending) {
         Use used(writer_->Prepared("SELECT 1 FROM used_forms WHERE nonce = ?1"));
         if (used.Bind(1, claim.nonce).Step() == SQLITE_ROW) return {Registration::Outcome::FormUsed, std::nullopt};
     }
-    // A better time takes the place of the name's row; the unique index on (board,
-    // name) keeps one row per name whatever happens, and a row that stays makes the
-    // insert change nothing.
-    Use(writer_->Prepared("DELETE FROM entries WHERE board = ?1 AND name = ?2 AND score > ?3"))
+    // A better time takes the place of the name's row, unless it is hidden; the unique
+    // index on (board, name) keeps one row per name whatever happens, and a row that
+    // stays makes the insert change nothing.
+    Use(writer_->Prepared("DELETE FROM entries WHERE board = ?1 AND name = ?2 AND score > ?3 AND hidden = 0"))
         .Bind(1, claim.board)
         .Bind(2, pending.name)
         .Bind(3, claim.score)
@@ -108,7 +109,11 @@ Registration RankingStore::RegisterOne(const Pending &pending) {
         .Bind(3, pending.name)
         .Bind(4, pending.registeredAt)
         .Step();
-    if (writer_->Changes() == 0) return {Registration::Outcome::NameHoldsBetter, std::nullopt};
+    if (writer_->Changes() == 0) {
+        Use hidden(writer_->Prepared("SELECT hidden FROM entries WHERE board = ?1 AND name = ?2"));
+        const bool isHidden = hidden.Bind(1, claim.board).Bind(2, pending.name).Step() == SQLITE_ROW && hidden.Int(0);
+        return {isHidden ? Registration::Outcome::NameHidden : Registration::Outcome::NameHoldsBetter, std::nullopt};
+    }
     const std::int64_t id = sqlite3_last_insert_rowid(writer_->db);
     Use(writer_->Prepared("INSERT INTO used_forms (nonce, expires) VALUES (?1, ?2)"))
         .Bind(1, claim.nonce)

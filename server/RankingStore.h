@@ -34,6 +34,7 @@ struct Registration {
         Stored,          // a new row, or the name's row with a better time
         FormUsed,        // the form registered before
         NameHoldsBetter, // the name holds this time or a better one on the board
+        NameHidden,      // the name's row on the board is hidden: it may not register there
     };
     Outcome outcome = Outcome::FormUsed;
     std::optional<std::int64_t> id; // the stored row
@@ -52,6 +53,8 @@ public:
     RankingStore &operator=(const RankingStore &) = delete;
 
     const Secret &FormSecret() const { return secret_; }
+
+    // Hidden rows are on no page and in no rank.
 
     // The rank a new entry with this score would take: after every entry as good or better.
     int RankOf(Board board, std::int32_t score);

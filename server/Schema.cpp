@@ -2,6 +2,7 @@
 
 #include "NameRules.h"
 
+#include <ctime>
 #include <string>
 
 namespace mirelo::ranking {
@@ -72,6 +73,41 @@ void FromVersion1(sqlite3 *db) {
                 "DROP TABLE entries_version1; DROP TABLE IF EXISTS meta");
 }
 
+// Version 3: moderation. A hidden row shows on no page and counts in no rank, and
+// keeps its name from registering on its board; each change is logged with its time
+// and reason (the row's name and board too, which outlive a row replaced later).
+constexpr const char *kVersion3 = R"sql(
+ALTER TABLE entries ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0 CHECK (hidden IN (0, 1));
+DROP INDEX entries_by_time;
+CREATE INDEX entries_by_time ON entries (board, hidden, score, id);
+CREATE TABLE moderation_log (
+    id INTEGER PRIMARY KEY,
+    at INTEGER NOT NULL,
+    entry_id INTEGER NOT NULL,
+    board INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    action TEXT NOT NULL CHECK (action IN ('hide', 'unhide')),
+    reason TEXT NOT NULL
+) STRICT;
+)sql";
+
+// Rows stored before the rules of names that break them (blank names, marks drawn
+// over other rows) are hidden, each with its log line; an operator may show one again.
+void FromVersion2(sqlite3 *db, std::int64_t now) {
+    Execute(db, kVersion3);
+    Statement rows(db, "SELECT id, board, name FROM entries");
+    Statement hide(db, "UPDATE entries SET hidden = 1 WHERE id = ?1");
+    Statement log(db, "INSERT INTO moderation_log (at, entry_id, board, name, action, reason) "
+                      "VALUES (?1, ?2, ?3, ?4, 'hide', 'at the upgrade: the name breaks the rules of names')");
+    Use read(rows);
+    while (read.Step() == SQLITE_ROW) {
+        const std::string name = read.Text(2);
+        if (std::holds_alternative<std::string>(CheckName(name))) continue;
+        Use(hide).Bind(1, read.Int(0)).Step();
+        Use(log).Bind(1, now).Bind(2, read.Int(0)).Bind(3, read.Int(1)).Bind(4, name).Step();
+    }
+}
+
 } // namespace
 
 int SchemaVersionOf(sqlite3 *db) {
@@ -105,6 +141,7 @@ void UpgradeSchema(sqlite3 *db) {
                              ", newer than this mirelo-ranking knows (" + std::to_string(kSchemaVersion) + ")");
         if (version == 0) Execute(db, kVersion2);
         if (version == 1) FromVersion1(db);
+        if (version <= 2) FromVersion2(db, std::time(nullptr));
         Execute(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
         Execute(db, "COMMIT");
     } catch (...) {

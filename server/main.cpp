@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "RankingService.h"
 #include "RankingStore.h"
+#include "Subcommands.h"
 
 #include <csignal>
 #include <iostream>
@@ -77,8 +78,11 @@ int Run(const CommandLine &line) {
 int main(int argc, char **argv) {
     // A client that goes away must not end the service.
     std::signal(SIGPIPE, SIG_IGN);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    // An operator's command on the database, not the service.
+    if (IsSubcommand(arguments)) return RunSubcommand(arguments, std::cout, std::cerr);
     try {
-        const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        const CommandLine line = ParseCommandLine(arguments);
         if (line.help) {
             std::cout << kUsage;
             return 0;

@@ -2,6 +2,7 @@
 // what survives a reopening, and the upgrade of a first-version database.
 #include "RankingStore.h"
 
+#include "Moderation.h"
 #include "Schema.h"
 #include "SecretFile.h"
 #include "report/ReportEntry.h"
@@ -180,8 +181,8 @@ TEST_F(RankingStoreTest, AFirstVersionDatabaseIsUpgradedAndItsSecretMovedOut) {
     {
         RankingStore store(file);
         EXPECT_EQ(store.FormSecret(), legacy);
-        EXPECT_EQ(Names(store, 0),
-                  (std::vector<std::string>{"Jos\u00E9 70000", "山田 83123", "\u200B 95000", "\u200B\u200B 96000"}));
+        // The names that show as nothing are hidden (and logged), not lost.
+        EXPECT_EQ(Names(store, 0), (std::vector<std::string>{"Jos\u00E9 70000", "山田 83123"}));
         EXPECT_EQ(Names(store, 3), (std::vector<std::string>{"<b>太字</b> 40000", "山田 41000"}));
         EXPECT_EQ(Names(store, 5), std::vector<std::string>{"総合の人 150000"});
         EXPECT_EQ(store.Entry(0, 4)->rank, 1); // ids kept
@@ -191,9 +192,17 @@ TEST_F(RankingStoreTest, AFirstVersionDatabaseIsUpgradedAndItsSecretMovedOut) {
         EXPECT_GT(*next, 9);
         EXPECT_TRUE(store.IntegrityOk());
     }
-    Connection upgraded(file);
-    EXPECT_EQ(SchemaVersionOf(upgraded.db), kSchemaVersion);
-    EXPECT_FALSE(SecretInDatabase(upgraded.db));
+    const auto upgraded = OpenForModeration(file);
+    EXPECT_EQ(SchemaVersionOf(upgraded->db), kSchemaVersion);
+    std::vector<std::string> every;
+    for (const ListedEntry &entry : ListEntries(*upgraded, {}))
+        every.push_back(std::to_string(entry.id) + (entry.hidden ? " hidden" : ""));
+    EXPECT_EQ(every, (std::vector<std::string>{"4", "1", "6 hidden", "7 hidden", "10", "8", "9", "5"}));
+    Statement log(upgraded->db, "SELECT count(*) FROM moderation_log WHERE action = 'hide'");
+    Use logged(log);
+    logged.Step();
+    EXPECT_EQ(logged.Int(0), 2);
+    EXPECT_FALSE(SecretInDatabase(upgraded->db));
     struct stat status {};
     ASSERT_EQ(::stat(DefaultSecretFile(file).c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
