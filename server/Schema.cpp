@@ -67,10 +67,12 @@ void FromVersion1(sqlite3 *db) {
             Use(used).BindBlob(1, nonce.data(), nonce.size()).Bind(2, read.Int(4) + lifetime).Step();
         }
     }
-    // Ids go on after the highest ever given, dropped rows' included.
+    // Ids go on after the highest ever given, dropped rows' included. The secret's
+    // bytes are overwritten, not left in a free page for a copy of the file to carry
+    // (Debian's SQLite does so by default; others need asking).
     Execute(db, "DELETE FROM sqlite_sequence WHERE name = 'entries';"
                 "UPDATE sqlite_sequence SET name = 'entries' WHERE name = 'entries_version1';"
-                "DROP TABLE entries_version1; DROP TABLE IF EXISTS meta");
+                "DROP TABLE entries_version1; PRAGMA secure_delete = ON; DROP TABLE IF EXISTS meta");
 }
 
 // Version 3: moderation. A hidden row shows on no page and counts in no rank, and
@@ -144,6 +146,8 @@ void UpgradeSchema(sqlite3 *db) {
         if (version <= 2) FromVersion2(db, std::time(nullptr));
         Execute(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
         Execute(db, "COMMIT");
+        // Into the database file, and an empty log: none of the old pages stay behind.
+        if (version != kSchemaVersion) Execute(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

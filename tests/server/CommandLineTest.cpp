@@ -14,6 +14,8 @@ TEST(CommandLine, TheDocumentedOneCommandAndItsDefaults) {
     EXPECT_EQ(line.database, "ranking.sqlite");
     EXPECT_EQ(line.certificate, "cert.pem");
     EXPECT_EQ(line.privateKey, "key.pem");
+    EXPECT_FALSE(line.secret); // the store puts it beside the database
+    EXPECT_EQ(ParseCommandLine({"--secret", "/etc/mirelo/forms.key"}).secret, "/etc/mirelo/forms.key");
 
     const CommandLine plain = ParseCommandLine({"--listen", "[::1]:0", "--limit", "5", "--behind-proxy"});
     EXPECT_EQ(plain.host, "::1");
@@ -32,6 +34,7 @@ TEST(CommandLine, FaultsAreNamed) {
              {"--cert", "cert.pem"}, // without its key
              {"--limit", "0"},
              {"--db"},
+             {"--secret"},
              {"--verbose"},
          })
         EXPECT_THROW(ParseCommandLine(arguments), CommandLineError) << arguments.front();

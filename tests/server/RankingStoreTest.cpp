@@ -203,6 +203,11 @@ TEST_F(RankingStoreTest, AFirstVersionDatabaseIsUpgradedAndItsSecretMovedOut) {
     logged.Step();
     EXPECT_EQ(logged.Int(0), 2);
     EXPECT_FALSE(SecretInDatabase(upgraded->db));
+    for (const char *suffix : {"", "-wal"}) {
+        std::ifstream raw(file.string() + suffix, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find(std::string(legacy.begin(), legacy.end())), std::string::npos) << suffix;
+    }
     struct stat status {};
     ASSERT_EQ(::stat(DefaultSecretFile(file).c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);

@@ -187,8 +187,7 @@ try:
             fail(f"the name {name[:8]!r} draws outside its cell")
         if not fits_the_page():
             fail(f"the name {name[:8]!r} made the page wider than the window")
-        if name.startswith("W"):
-            save_screenshot("ranking-long-name.png")
+        save_screenshot("ranking-long-name.png" if name.startswith("W") else "ranking-stacked-marks.png")
     names = [cell.text for cell in driver.find_elements(By.CSS_SELECTOR, "tbody td:nth-child(2)")]
     if len(names) != 4:
         fail(f"the ranking holds {names}")
