@@ -16,6 +16,7 @@ packages=(
   fonts-ipafont-gothic         # Japanese text
   pkgconf libcpp-httplib-dev libsqlite3-dev libssl-dev  # pkg-config (the beep, the service); the ranking service: HTTP(S), its store, tokens
   libmicrohttpd-dev libgnutls28-dev # the ranking service: HTTP and HTTPS (cpp-httplib above: its tests' client)
+  libicu-dev                   # the service's Unicode rules of names
   openssl chromium chromium-driver python3-selenium      # its browser test: a certificate, headless Chromium
   desktop-file-utils appstream # validators of the desktop entry and the AppStream metadata
   dpkg-dev                     # dpkg-shlibdeps: the Debian package's library dependencies
