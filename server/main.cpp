@@ -5,8 +5,8 @@
 #include "RankingService.h"
 #include "RankingStore.h"
 #include "ServiceLog.h"
-#include "TlsIdentity.h"
 #include "Subcommands.h"
+#include "TlsIdentity.h"
 
 #include <csignal>
 #include <iostream>
