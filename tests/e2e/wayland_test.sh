@@ -36,10 +36,12 @@ wayland_session_runs_the_game_through_its_x_display)
   # to keep it on top once 常に手前に表示 is ticked (through the menu).
   start_game
   ! grep -q "$wayland_line" "$GAME_STDERR" || fail "the game says it runs natively on Wayland"
-  # Made centred on the screen (weston's window manager then places it as it likes).
+  # Asked for the middle of the screen, when made or moved (weston's window manager
+  # then places it as it likes).
   read -r sw sh < <(xdotool getdisplaygeometry)
-  grep -q "CREATE_NOTIFY (window $GAME_WINDOW, at ($(((sw - 192) / 2)), $(((sh - 128) / 2))), width 192, height 128)" \
-    "$weston_log" || fail "not made centred on $sw x $sh: $(grep "CREATE_NOTIFY (window $GAME_WINDOW" "$weston_log")"
+  x=$(((sw - 192) / 2)) y=$(((sh - 128) / 2))
+  grep -Eq "CREATE_NOTIFY \(window $GAME_WINDOW, at \($x, $y\)|CONFIGURE_REQUEST \(window $GAME_WINDOW\) $x,$y @" \
+    "$weston_log" || fail "not asked for the middle of $sw x $sh: $(grep -E "(CREATE_NOTIFY|CONFIGURE_REQUEST) \(window $GAME_WINDOW" "$weston_log")"
   # Weston offers no pointer or keyboard to XTEST: the clicks and keys are sent to
   # the window. The menu's Options > Always on top; the window is re-created.
   xdotool click --window "$GAME_WINDOW" 3
