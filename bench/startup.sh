@@ -44,11 +44,12 @@ echo "fork to window mapped, medians of $runs starts each, alternating:"
 echo "  mirelo       $program_ms ms   ($(cut -d' ' -f1 "$work/program" | tr '\n' ' '))"
 echo "  bare window  $bare_ms ms   ($(cut -d' ' -f1 "$work/bare" | tr '\n' ' '))"
 awk -v p="$program_ms" -v b="$bare_ms" 'BEGIN {printf "  ratio        %.2f\n", p / b}'
-# The processor time by the map: steadier than the above on a busy machine.
+# The processor time of a whole run (start, first paint, end): steadier than the
+# above on a busy machine.
 program_cpu=$(cut -d' ' -f3 "$work/program" | median)
 bare_cpu=$(cut -d' ' -f3 "$work/bare" | median)
 awk -v p="$program_cpu" -v b="$bare_cpu" \
-  'BEGIN {printf "processor time by the map, medians:\n  mirelo %.2f ms, bare window %.2f ms, ratio %.2f\n", p, b, p / b}'
+  'BEGIN {printf "processor time of a run, medians:\n  mirelo %.2f ms, bare window %.2f ms, ratio %.2f\n", p, b, p / b}'
 echo "peak resident memory, medians:"
 awk -v p="$program_kb" -v b="$bare_kb" \
   'BEGIN {printf "  mirelo %.1f MB, bare window %.1f MB, ratio %.2f\n", p / 1024, b / 1024, p / b}'

@@ -1,28 +1,29 @@
 // Starts a program on the X display and tells how long it took from the fork
 // to its first top-level window being mapped, then its peak resident memory
 // (read a moment later), then ends it with SIGTERM. The processor time the
-// program had used by the map comes last: unlike the time to the map, it hardly
-// moves when other work shares the machine.
+// program used in all, all its threads, from the start to its end (a moment after
+// the map), comes last: unlike the time to the map, it hardly moves when other
+// work shares the machine.
 //
 // The window is found through the window manager's list of client windows, so
 // no polling process competes with the program for the processor: the timer
 // sleeps in the X connection until the list changes or a window is mapped.
 //
 // usage: mirelo_startup_timer PROGRAM [ARGUMENTS...]
-// prints: <milliseconds to mapped> <peak resident memory in kB> <processor milliseconds by then>
+// prints: <milliseconds to mapped> <peak resident memory in kB> <processor milliseconds of the run>
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <poll.h>
 #include <set>
 #include <signal.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -70,20 +71,6 @@ long PeakResidentKb(pid_t pid) {
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
-}
-
-// The time all threads of the process have run, in milliseconds (the scheduler's
-// own count, in nanoseconds).
-double ProcessorMs(pid_t pid) {
-    double ns = 0;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::error_code error;
-    for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        double running = 0;
-        if (schedstat >> running) ns += running;
-    }
-    return ns / 1e6;
 }
 
 } // namespace
@@ -150,15 +137,16 @@ int main(int argc, char *argv[]) {
         poll(&wait, 1, 50);
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    const double processorMs = ProcessorMs(child);
 
     // The memory a moment after the window is up: its first paint is done by then.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const long peakKb = PeakResidentKb(child);
     kill(child, SIGTERM);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const auto processorMs = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
     xcb_disconnect(x);
-    std::printf("%.2f %ld %.2f\n", ms, peakKb, processorMs);
+    std::printf("%.2f %ld %.2f\n", ms, peakKb, processorMs(usage.ru_utime) + processorMs(usage.ru_stime));
     return 0;
 }
