@@ -12,6 +12,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 
 binary = sys.argv[1]
 if os.geteuid() != 0 or not shutil.which("setpriv"):
@@ -25,16 +26,43 @@ def as_user(uid, *command):
     return ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups", *command]
 
 
+# Each start and stop waits for what the service writes, never for a set time; this
+# bound only ends a service that hangs (a start takes milliseconds on a quiet machine).
+DEADLINE_SECONDS = 30
+
+
 def start(db, *extra):
-    """Starts the service as PLAYER: (listening, what it wrote to standard error)."""
-    process = subprocess.Popen(as_user(PLAYER, binary, "--listen", "127.0.0.1:0", "--db", db, *extra),
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    first = process.stdout.readline()
-    listening = re.search(r"listening on http://127\.0\.0\.1:\d+", first) is not None
-    if listening:
-        process.terminate()
-    process.wait(timeout=10)
-    return listening, process.stderr.read()
+    """Starts the service as PLAYER and stops it once it listens: (listened, what it
+    wrote to standard error). A run that listened must stop cleanly on SIGTERM."""
+    with subprocess.Popen(as_user(PLAYER, binary, "--listen", "127.0.0.1:0", "--db", db, *extra),
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
+        hung = threading.Event()
+
+        def end_hung_service():
+            hung.set()
+            process.kill()
+
+        watchdog = threading.Timer(DEADLINE_SECONDS, end_hung_service)
+        watchdog.start()
+        try:
+            listening = False
+            for line in process.stdout:
+                if re.search(r"listening on http://127\.0\.0\.1:\d+", line):
+                    listening = True
+                    process.terminate()
+                    break
+            errors = process.stderr.read()
+            status = process.wait()
+        finally:
+            watchdog.cancel()
+            if process.poll() is None:
+                process.kill()
+    if hung.is_set():
+        fail(f"the service did not {'stop' if listening else 'start or stop'} within {DEADLINE_SECONDS} s: "
+             f"{errors!r}")
+    if listening and status != 0:
+        fail(f"the service ended with status {status} on SIGTERM: {errors!r}")
+    return listening, errors
 
 
 def fail(message):
