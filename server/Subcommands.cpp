@@ -142,10 +142,12 @@ Subcommand ParseSubcommand(const std::vector<std::string> &arguments) {
         } else if (option == "--board" && listing) {
             const std::string &board = value();
             command.board = BoardOfName(board);
+            constexpr Board kLastLevel = report::kTotalEntry - 1;
             if (!command.board)
-                throw CommandLineError("--board takes a level from " + BoardName(0) + " to " +
-                                       BoardName(report::kTotalEntry - 1) + ", " + BoardName(report::kTotalEntry) +
-                                       " or a board's id (" + report::ReportId(0) + "...), not \"" + board + "\"");
+                throw CommandLineError("--board takes a level from " + BoardName(0) + " to " + BoardName(kLastLevel) +
+                                       ", " + BoardName(report::kTotalEntry) + ", or a board's id (" +
+                                       report::ReportId(0) + " to " + report::ReportId(kLastLevel) + ", " +
+                                       report::ReportId(report::kTotalEntry) + "), not \"" + board + "\"");
         } else if (option == "--name" && listing) {
             command.name = value();
         } else if (option == "--reason" && moderating) {

@@ -3,12 +3,12 @@
 #include "Moderation.h"
 #include "CommandLine.h"
 #include "RankingStore.h"
+#include "StoreFolderTest.h"
 #include "Subcommands.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <unistd.h>
 
 namespace mirelo::ranking {
 namespace {
@@ -50,24 +50,14 @@ TEST(Subcommands, TheirArgumentsAndFaults) {
         EXPECT_THROW(ParseSubcommand(arguments), CommandLineError) << arguments.back();
 }
 
-class ModerationTest : public ::testing::Test {
+class ModerationTest : public StoreFolderTest {
 protected:
-    ModerationTest() { std::filesystem::create_directories(directory); }
-    ~ModerationTest() override { std::filesystem::remove_all(directory); }
-
-    static FormClaim Claim(Board board, std::int32_t score) {
-        return FormClaim{board, score, std::int64_t{1} << 40, NewNonce()};
-    }
     static std::vector<std::string> Shown(RankingStore &store, Board board) {
         std::vector<std::string> names;
         for (const RankedEntry &entry : store.Top(board, 100))
             names.push_back(entry.name + " " + std::to_string(entry.rank));
         return names;
     }
-
-    std::filesystem::path directory =
-        std::filesystem::path(::testing::TempDir()) / ("mirelo-moderation-" + std::to_string(::getpid()));
-    std::filesystem::path file = directory / "ranking.sqlite";
 };
 
 // The store stands for the running service; the commands use connections of their own.
