@@ -93,8 +93,9 @@ std::string Lowered(std::string text) {
 // What the library says about one client going over a limit or sending a request it
 // cannot take: the client's doing, answered or closed already, and an attacker could
 // fill the log with it.
-constexpr std::array<std::string_view, 4> kClientFaults = {
+constexpr std::array<std::string_view, 5> kClientFaults = {
     "Server reached connection limit",
+    "Application reported internal error", // a chunked body over the limit: closed on purpose
     "Error processing request (HTTP response code is 4",
     "Not enough memory in pool",
     "Closing connection (failed to create response header)",
@@ -152,7 +153,8 @@ struct HttpServer::Glue {
             return MHD_YES;
         }
         if (*uploadSize > 0) {
-            // A chunked body over the limit: its connection is closed.
+            // A chunked body over the limit: the library cannot answer while a body
+            // comes in, so the connection is closed.
             if (exchange.body.size() + *uploadSize > server.settings_.mostBodyBytes) return MHD_NO;
             exchange.body.append(upload, *uploadSize);
             *uploadSize = 0;
