@@ -90,15 +90,18 @@ std::string Lowered(std::string text) {
     return text;
 }
 
-// What the library says about one client going over a limit or sending a request it
-// cannot take: the client's doing, answered or closed already, and an attacker could
-// fill the log with it.
-constexpr std::array<std::string_view, 5> kClientFaults = {
+// What the library says about one client going over a limit, sending a request it
+// cannot take or going away midway: the client's doing, answered or closed already,
+// and an attacker could fill the log with it.
+constexpr std::array<std::string_view, 8> kClientFaults = {
     "Server reached connection limit",
-    "Application reported internal error", // a chunked body over the limit: closed on purpose
     "Error processing request (HTTP response code is 4",
     "Not enough memory in pool",
     "Closing connection (failed to create response header)",
+    "Application reported internal error", // a chunked body over the limit: closed on purpose
+    "Connection was closed by remote side",
+    "Socket has been disconnected when reading request",
+    "Error: received handshake message out of context", // a TLS handshake that failed
 };
 
 void LogLibraryFault(void *, const char *format, va_list arguments) {
