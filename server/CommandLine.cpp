@@ -31,11 +31,13 @@ lets the player register a name, and shows the six rankings.
                        serve the counters in the Prometheus text format at
                        /metrics on this address, meant to be private (off by
                        default; e.g. 127.0.0.1:9101)
-
-Signals: SIGTERM or SIGINT stops the service after the answers in progress;
-SIGHUP reads the certificate and key again, without dropping a connection.
-GET /healthz answers 200 "ok" while the database answers a read, 503 otherwise.
   --help               show this text
+
+A request head (request line and headers) may hold 16 KiB, a body 4 KiB; a
+connection that sends nothing for 10 s is closed. GET /healthz answers 200 "ok"
+while the database answers a read, 503 otherwise. SIGTERM or SIGINT stops the
+service after the answers in progress; SIGHUP reads the certificate and key
+again and serves new connections with them, dropping none.
 )";
 
 namespace {
