@@ -4,7 +4,7 @@
 
 namespace mirelo::ranking {
 
-const char *const kUsage = R"(Usage: mirelo-ranking [options]
+const std::string kUsage = R"(Usage: mirelo-ranking [options]
 
 The online ranking of Mirelo: takes the time reports the game opens in a browser,
 lets the player register a name, and shows the six rankings.
@@ -33,8 +33,10 @@ lets the player register a name, and shows the six rankings.
                        default; e.g. 127.0.0.1:9101)
   --help               show this text
 
-A request head (request line and headers) may hold 16 KiB, a body 4 KiB; a
-connection that sends nothing for 10 s is closed. GET /healthz answers 200 "ok"
+)" + std::string("A request head (request line and headers) may hold ") +
+                           std::to_string(kMostHeadBytes / 1024) + " KiB, a body " + std::to_string(kMostBodyBytes) +
+                           " bytes; a\nconnection that sends nothing for " + std::to_string(kIdleTimeout.count()) +
+                           R"( s is closed. GET /healthz answers 200 "ok"
 while the database answers a read, 503 otherwise. SIGTERM or SIGINT stops the
 service after the answers in progress; SIGHUP reads the certificate and key
 again and serves new connections with them, dropping none.
