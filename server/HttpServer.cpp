@@ -15,8 +15,10 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string_view>
 
@@ -43,15 +45,20 @@ int OpenListeningSocket(const std::string &host, int port) {
     if (const int error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); error != 0)
         throw HttpServerError("cannot listen on " + where + ": " + ::gai_strerror(error));
     const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, &::freeaddrinfo);
+    int fault = 0;
     for (const addrinfo *address = found; address; address = address->ai_next) {
         const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            fault = errno;
+            continue;
+        }
         const int on = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         if (::bind(fd, address->ai_addr, address->ai_addrlen) == 0 && ::listen(fd, kListenBacklog) == 0) return fd;
+        fault = errno;
         ::close(fd);
     }
-    throw HttpServerError("cannot listen on " + where);
+    throw HttpServerError("cannot listen on " + where + ": " + std::strerror(fault));
 }
 
 int PortOf(int fd) {
