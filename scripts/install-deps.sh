@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libxcb1-dev                  # the start-up benchmark's timer waits on the X server
   libcanberra-dev              # the desktop's event sounds (the beep)
+  libpng-dev                   # the larger picture strips (PNG), decoded directly
   clang libclang-rt-14-dev     # the fuzz target of the best-time loader
   clang-format                 # the one style of the tree, checked as a test
   xvfb xauth xdotool openbox   # a real X display with a window manager for end-to-end tests
@@ -16,11 +17,13 @@ packages=(
   fonts-ipafont-gothic         # Japanese text
   pkgconf libcpp-httplib-dev libsqlite3-dev libssl-dev  # pkg-config (the beep, the service); the ranking service: HTTP(S), its store, tokens
   libmicrohttpd-dev libgnutls28-dev # the ranking service: HTTP and HTTPS (cpp-httplib above: its tests' client)
+  libicu-dev                   # the service's Unicode rules of names
   openssl chromium chromium-driver python3-selenium      # its browser test: a certificate, headless Chromium
   nginx-light wrk              # the service behind a real nginx (its site file's test), its capacity benchmark
   desktop-file-utils appstream # validators of the desktop entry and the AppStream metadata
   dpkg-dev                     # dpkg-shlibdeps: the Debian package's library dependencies
   x11-utils                    # xprop: the window's class
+  weston xwayland qt6-wayland  # a real Wayland compositor with its X display for the Wayland tests
 )
 
 missing=()

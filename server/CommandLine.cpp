@@ -4,7 +4,7 @@
 
 namespace mirelo::ranking {
 
-const char *const kUsage = R"(Usage: mirelo-ranking [options]
+const std::string kUsage = R"(Usage: mirelo-ranking [options]
 
 The online ranking of Mirelo: takes the time reports the game opens in a browser,
 lets the player register a name, and shows the six rankings.
@@ -13,6 +13,10 @@ lets the player register a name, and shows the six rankings.
                        a free port and prints it)
   --db FILE            the SQLite database of the rankings (default ranking.sqlite;
                        created when missing)
+  --secret FILE        the secret that signs the name forms, in a file of its own
+                       (default: the database's path with .secret added;
+                       created with mode 0600 when missing, refused when other
+                       users may read it)
   --cert FILE          certificate chain (PEM) for HTTPS
   --key FILE           its private key (PEM); without --cert and --key the service
                        speaks plain HTTP, for use behind a TLS proxy
@@ -31,11 +35,18 @@ lets the player register a name, and shows the six rankings.
                        serve the counters in the Prometheus text format at
                        /metrics on this address, meant to be private (off by
                        default; e.g. 127.0.0.1:9101)
-
-Signals: SIGTERM or SIGINT stops the service after the answers in progress;
-SIGHUP reads the certificate and key again, without dropping a connection.
-GET /healthz answers 200 "ok" while the database answers a read, 503 otherwise.
   --help               show this text
+
+)" + std::string("A request head (request line and headers) may hold ") +
+                           std::to_string(kMostHeadBytes / 1024) + " KiB, a body " + std::to_string(kMostBodyBytes) +
+                           " bytes; a\nconnection that sends nothing for " + std::to_string(kIdleTimeout.count()) +
+                           R"( s is closed. GET /healthz answers 200 "ok"
+while the database answers a read, 503 otherwise. SIGTERM or SIGINT stops the
+service after the answers in progress; SIGHUP reads the certificate and key
+again and serves new connections with them, dropping none.
+
+mirelo-ranking list|hide|unhide|backup ... works on the database, also while
+the service runs: see mirelo-ranking list --help.
 )";
 
 namespace {
@@ -82,6 +93,8 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
             line.quiet = true;
         } else if (option == "--db") {
             line.database = value();
+        } else if (option == "--secret") {
+            line.secret = value();
         } else if (option == "--cert") {
             line.certificate = value();
         } else if (option == "--key") {

@@ -19,6 +19,7 @@ struct CommandLine {
     std::string host = "127.0.0.1";
     int port = 8443; // 0: any free port, printed at start
     std::filesystem::path database = "ranking.sqlite";
+    std::optional<std::filesystem::path> secret; // default: the database's path with ".secret"
     std::optional<std::filesystem::path> certificate;
     std::optional<std::filesystem::path> privateKey;
     int threads = 4; // of the HTTP layer, each serving many connections
@@ -36,6 +37,6 @@ public:
 // The arguments after the program's name; throws CommandLineError naming the fault.
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments);
 
-extern const char *const kUsage;
+extern const std::string kUsage;
 
 } // namespace mirelo::ranking

@@ -6,7 +6,6 @@
 #include "Pages.h"
 #include "ServiceLog.h"
 #include "report/ReportEntry.h"
-#include "store/BestTimeLayout.h"
 
 #include <chrono>
 
@@ -63,18 +62,6 @@ void NotVerified(HttpResponse &response) {
 
 std::int64_t UnixSeconds(Clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
-}
-
-std::string NameFaultText(NameFault fault) {
-    switch (fault) {
-    case NameFault::Empty:
-        return "名前を入力してください。";
-    case NameFault::TooLong:
-        return "名前が長すぎます。" + std::to_string(store::besttime::kMaxNameUnits) + " 文字までにしてください。";
-    case NameFault::BadCharacter:
-        return "名前に使えない文字が入っています。";
-    }
-    return {};
 }
 
 // The route of a request, as the counters name it.
@@ -164,7 +151,13 @@ void RankingService::Report(const HttpRequest &request, HttpResponse &response) 
     const auto score = OnlyValue(request, "score");
     const auto pass = OnlyValue(request, "pass");
     const std::optional<VerifiedReport> report = id && score && pass ? VerifyReport(*id, *score, *pass) : std::nullopt;
+    // Refused for its token: not the game's report.
     if (!report) return NotVerified(response);
+    // Refused as faster than a person plays.
+    if (!IsHumanTime(*report)) {
+        metrics::CountRefusal(metrics::Refusal::Floor);
+        return Answer(response, 400, TooFastPage(*report));
+    }
 
     const FormClaim claim{report->board, report->score, UnixSeconds(Clock::now() + kFormLifetime), NewNonce()};
     Answer(
@@ -198,7 +191,8 @@ void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
     const auto name = OnlyValue(request, "name");
     const std::optional<FormClaim> claim =
         mode == "regist" && token && name ? CheckFormToken(store_.FormSecret(), *token, Clock::now()) : std::nullopt;
-    if (!claim || claim->board < 0 || claim->board > report::kTotalEntry) {
+    // Refused for its token: none of ours, run out, or claiming what no report can.
+    if (!claim || !IsReportable(claim->board, claim->score)) {
         metrics::CountRefusal(metrics::Refusal::Token);
         Answer(response, 400,
                MessagePage(
@@ -207,21 +201,34 @@ void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
         return;
     }
     const VerifiedReport report{claim->board, claim->score};
+    // Refused as faster than a person plays (a form of an older service).
+    if (!IsHumanTime(report)) {
+        metrics::CountRefusal(metrics::Refusal::Floor);
+        return Answer(response, 400, TooFastPage(report));
+    }
     const auto checked = CheckName(*name);
+    // Refused for its name: the same form again, with what was typed (when it is
+    // text) and what to change.
     if (const NameFault *fault = std::get_if<NameFault>(&checked)) {
         metrics::CountRefusal(metrics::Refusal::Name);
-        // The same form again, with what was typed (when it is text) and what to mend.
-        const std::string typed = *fault == NameFault::BadCharacter ? std::string() : *name;
+        const std::string typed = *fault == NameFault::NotText ? std::string() : *name;
         Answer(response, 400,
-               ReportPage(report, store_.RankOf(report.board, report.score), *token, typed, NameFaultText(*fault)));
+               ReportPage(report, store_.RankOf(report.board, report.score), *token, typed, NameFaultSentence(*fault)));
         return;
     }
-    const Registration registration =
-        store_.Register(*claim, std::get<std::string>(checked), UnixSeconds(Clock::now()));
-    if (registration.AlreadyUsed()) {
+    const std::string &accepted = std::get<std::string>(checked);
+    const Registration registration = store_.Register(*claim, accepted, UnixSeconds(Clock::now()));
+    if (registration.outcome == Registration::Outcome::FormUsed) {
         metrics::CountRefusal(metrics::Refusal::Token);
         Answer(response, 409, MessagePage("登録済み", "この記録はもう登録されています。", report.board));
         return;
+    }
+    if (registration.outcome == Registration::Outcome::NameHoldsBetter)
+        return Answer(response, 200, NameHoldsBetterPage(report.board, accepted));
+    // Refused by moderation: the name's row on this board is hidden.
+    if (registration.outcome == Registration::Outcome::NameHidden) {
+        metrics::CountRefusal(metrics::Refusal::Name);
+        return Answer(response, 403, NameHiddenPage(report.board));
     }
     metrics::CountRegistration();
     response.status = 303;

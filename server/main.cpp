@@ -5,6 +5,7 @@
 #include "RankingService.h"
 #include "RankingStore.h"
 #include "ServiceLog.h"
+#include "Subcommands.h"
 #include "TlsIdentity.h"
 
 #include <csignal>
@@ -63,7 +64,7 @@ int Run(const CommandLine &line) {
     if (line.certificate) settings.tls = LoadTlsIdentity(*line.certificate, *line.privateKey);
     const bool secure = settings.tls.has_value();
 
-    RankingStore store(line.database);
+    RankingStore store(line.database, line.secret);
     RankingService service(store, line.limits, secure, !line.quiet);
     RaiseOpenFileLimit();
     HttpServer server(std::move(settings), service);
@@ -99,8 +100,11 @@ int Run(const CommandLine &line) {
 int main(int argc, char **argv) {
     // A client that goes away must not end the service.
     std::signal(SIGPIPE, SIG_IGN);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    // An operator's command on the database, not the service.
+    if (IsSubcommand(arguments)) return RunSubcommand(arguments, std::cout, std::cerr);
     try {
-        const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        const CommandLine line = ParseCommandLine(arguments);
         if (line.help) {
             std::cout << kUsage;
             return 0;

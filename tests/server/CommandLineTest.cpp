@@ -18,6 +18,8 @@ TEST(CommandLine, TheDocumentedOneCommandAndItsDefaults) {
     EXPECT_FALSE(line.quiet);
     EXPECT_FALSE(line.metrics);
     EXPECT_EQ(line.limits.connectionsPerAddress, 16u);
+    EXPECT_FALSE(line.secret); // the store puts it beside the database
+    EXPECT_EQ(ParseCommandLine({"--secret", "/etc/mirelo/forms.key"}).secret, "/etc/mirelo/forms.key");
 
     const CommandLine plain = ParseCommandLine({"--listen", "[::1]:0", "--limit", "5", "--behind-proxy"});
     EXPECT_EQ(plain.host, "::1");
@@ -48,6 +50,7 @@ TEST(CommandLine, FaultsAreNamed) {
              {"--connections-per-address", "-1"},
              {"--metrics-listen", "9101"},
              {"--db"},
+             {"--secret"},
              {"--verbose"},
          })
         EXPECT_THROW(ParseCommandLine(arguments), CommandLineError) << arguments.front();
