@@ -83,11 +83,32 @@ CONF
 nginx_pid=$!
 wait_for_port "$nginx_port"
 
+# CPU time (clock ticks) the processes have used, all their threads: on a machine
+# busy with other work, requests per CPU second compare the two servers where
+# requests per second depend on what else ran on their core.
+cpu_ticks() {
+  local pid sum=0
+  for pid in "$@"; do
+    sum=$((sum + $(awk '{print $14 + $15}' "/proc/$pid/stat")))
+  done
+  echo "$sum"
+}
+nginx_processes=("$nginx_pid" $(cat "/proc/$nginx_pid/task/$nginx_pid/children"))
+
+# Each wrk run's output, then the server's CPU ticks during it.
+measure() {
+  local out=$1 url=$2 before
+  shift 2
+  before=$(cpu_ticks "$@")
+  "${on_cpu1[@]}" wrk -t1 -c100 -d5s --latency "$url" >"$out"
+  echo "cpu ticks: $(($(cpu_ticks "$@") - before)) of $(getconf CLK_TCK) a second" >>"$out"
+}
+
 echo "mirelo-ranking and nginx on CPU 0 (of $(nproc)), load on CPU 1; $(date -u)"
 echo "report page: $(wc -c <"$work/nginx/html/report.html") bytes"
 for run in 1 2 3; do
-  "${on_cpu1[@]}" wrk -t1 -c100 -d5s --latency "http://127.0.0.1:$port$report_path" >"$work/wrk-service-$run"
-  "${on_cpu1[@]}" wrk -t1 -c100 -d5s --latency "http://127.0.0.1:$nginx_port/report.html" >"$work/wrk-nginx-$run"
+  measure "$work/wrk-service-$run" "http://127.0.0.1:$port$report_path" "$service_pid"
+  measure "$work/wrk-nginx-$run" "http://127.0.0.1:$nginx_port/report.html" "${nginx_processes[@]}"
   echo "wrk run $run of 3 done"
 done
 kill "$nginx_pid"
@@ -158,7 +179,9 @@ def wrk(name):
     p99 = ms(*re.search(r"99%\s+([\d.]+)(us|ms|s)", out).groups())
     errors = sum(int(n) for n in re.findall(r"(?:connect|read|write|timeout) (\d+)", out))
     errors += int((re.search(r"Non-2xx or 3xx responses: (\d+)", out) or [0, 0])[1])
-    return rate, p99, errors
+    requests = int(re.search(r"(\d+) requests in", out).group(1))
+    ticks, per_second = (int(n) for n in re.search(r"cpu ticks: (\d+) of (\d+)", out).groups())
+    return rate, p99, errors, requests / max(ticks, 1) * per_second
 
 def load(name):
     out = text(name)
@@ -169,13 +192,16 @@ def load(name):
 
 service = [wrk(f"wrk-service-{run}") for run in (1, 2, 3)]
 static = [wrk(f"wrk-nginx-{run}") for run in (1, 2, 3)]
-runs = lambda results: ", ".join(f"{r / 1000:.1f}k" for r, _, _ in results)
-p99s = lambda results: f"{min(p for _, p, _ in results):.1f}–{max(p for _, p, _ in results):.1f}"
-errors = lambda results: sum(e for _, _, e in results)
+runs = lambda results: ", ".join(f"{r / 1000:.1f}k" for r, *_ in results)
+per_cpu = lambda results: ", ".join(f"{c / 1000:.1f}k" for *_, c in results)
+p99s = lambda results: f"{min(p for _, p, *_ in results):.1f}–{max(p for _, p, *_ in results):.1f}"
+errors = lambda results: sum(e for _, _, e, _ in results)
 # Each run of the service beside the nginx run just after it, so a change in what
 # else the machine does falls on both.
 ratios = [s[0] / n[0] for s, n in zip(service, static)]
 ratio = statistics.median(ratios)
+cpu_ratios = [s[3] / n[3] for s, n in zip(service, static)]
+cpu_ratio = statistics.median(cpu_ratios)
 paced = [load(f"paced-{run}") for run in (1, 2, 3)]
 slow = [load(f"paced-slowloris-{run}") for run in (1, 2, 3)]
 register, register_paced = load("register"), load("register-paced")
@@ -190,8 +216,11 @@ answered = lambda results: all(f == 0 for *_, f in results)
 rows = [
     ("report pages, wrk, 100 conn. (/s)", f"{runs(service)}; p99 {p99s(service)} ms; errors {errors(service)}", "", ""),
     ("nginx static file, same bytes (/s)", f"{runs(static)}; p99 {p99s(static)} ms; errors {errors(static)}", "", ""),
+    ("  per CPU second", f"{per_cpu(service)} beside nginx's {per_cpu(static)}", "", ""),
     ("report pages / nginx, run by run", f"{', '.join(f'{r:.2f}' for r in ratios)}: median {ratio:.2f} x",
      ">= 0.5 x", ratio >= 0.5),
+    ("  per CPU second", f"{', '.join(f'{r:.2f}' for r in cpu_ratios)}: median {cpu_ratio:.2f} x", ">= 0.5 x",
+     cpu_ratio >= 0.5),
     ("paced 1000/s, 3 runs", f"{paced_runs(paced)}: median {paced_p99:.2f}", "p99 < 10 ms",
      paced_p99 < 10 and answered(paced)),
     (f"  alternating, {held} slowloris held", f"{paced_runs(slow)}: median {slow_p99:.2f} ({slow_p99 / paced_p99:.1f} x)",
