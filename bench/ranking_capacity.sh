@@ -62,7 +62,8 @@ port=$(sed -n "s/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p" "$work/
 [ -n "$port" ] || { cat "$work/service.out"; exit 1; }
 report_path=$("$bin/mirelo_report_url" 0 83123 | sed 's|^https://[^/]*||')
 
-# nginx as Debian ships it, one worker, serving the page the service just gave.
+# nginx with what Debian's nginx.conf sets for serving files, one worker, serving the
+# page the service just gave; each writes one access-log line per request to a file.
 mkdir -p "$work/nginx/html"
 curl -sf "http://127.0.0.1:$port$report_path" >"$work/nginx/html/report.html"
 nginx_port=$(free_port)
@@ -72,7 +73,9 @@ worker_processes 1;
 pid $work/nginx/nginx.pid;
 events { worker_connections 1024; }
 http {
-    access_log off;
+    sendfile on;
+    tcp_nopush on;
+    access_log $work/nginx/access.log;
     server {
         listen 127.0.0.1:$nginx_port;
         root $work/nginx/html;
