@@ -1,10 +1,12 @@
 #include "FormToken.h"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -37,12 +39,34 @@ std::vector<std::uint8_t> ClaimBytes(const FormClaim &claim) {
     return bytes;
 }
 
+// HMAC-SHA-256 keyed once per thread and key. OpenSSL's one-shot HMAC() looks the
+// algorithms up again at every call: a tenth of a report page's time.
 std::array<std::uint8_t, kMacBytes> Mac(const Secret &secret, const std::vector<std::uint8_t> &bytes) {
+    struct Keyed {
+        Secret key{};
+        std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> context{nullptr, &EVP_MAC_CTX_free};
+        ~Keyed() { OPENSSL_cleanse(key.data(), key.size()); }
+    };
+    thread_local Keyed keyed;
+    static const std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> kHmac(EVP_MAC_fetch(nullptr, "HMAC", nullptr),
+                                                                         &EVP_MAC_free);
+    bool ready = false;
+    if (keyed.context && CRYPTO_memcmp(keyed.key.data(), secret.data(), secret.size()) == 0) {
+        ready = EVP_MAC_init(keyed.context.get(), nullptr, 0, nullptr) == 1; // the same key again
+    } else if (kHmac) {
+        std::array<char, 7> digest = {'S', 'H', 'A', '2', '5', '6', '\0'};
+        const std::array<OSSL_PARAM, 2> parameters = {
+            OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest.data(), 0), OSSL_PARAM_construct_end()};
+        keyed.context.reset(EVP_MAC_CTX_new(kHmac.get()));
+        keyed.key = secret;
+        ready =
+            keyed.context && EVP_MAC_init(keyed.context.get(), secret.data(), secret.size(), parameters.data()) == 1;
+        if (!ready) keyed.context.reset();
+    }
     std::array<std::uint8_t, kMacBytes> mac{};
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()), bytes.data(), bytes.size(), mac.data(),
-              &length) ||
-        length != mac.size())
+    std::size_t length = 0;
+    if (!ready || EVP_MAC_update(keyed.context.get(), bytes.data(), bytes.size()) != 1 ||
+        EVP_MAC_final(keyed.context.get(), mac.data(), &length, mac.size()) != 1 || length != mac.size())
         throw std::runtime_error("HMAC failed");
     return mac;
 }
@@ -85,7 +109,26 @@ std::optional<std::vector<std::uint8_t>> FromBase64Url(std::string_view text) {
 } // namespace
 
 Secret NewSecret() { return RandomBytes<std::tuple_size_v<Secret>>(); }
-Nonce NewNonce() { return RandomBytes<std::tuple_size_v<Nonce>>(); }
+// Nonces from a per-thread stock of random bytes: one call to OpenSSL's generator
+// for 64 of them, where one each cost a twentieth of a report page's time.
+Nonce NewNonce() {
+    constexpr std::size_t kStock = 64;
+    struct Stock {
+        std::array<Nonce, kStock> nonces{};
+        std::size_t used = kStock;
+        ~Stock() { OPENSSL_cleanse(nonces.data(), sizeof nonces); }
+    };
+    thread_local Stock stock;
+    if (stock.used == kStock) {
+        if (RAND_bytes(stock.nonces.front().data(), static_cast<int>(sizeof stock.nonces)) != 1)
+            throw std::runtime_error("no random bytes from OpenSSL");
+        stock.used = 0;
+    }
+    const Nonce nonce = stock.nonces[stock.used];
+    OPENSSL_cleanse(stock.nonces[stock.used].data(), nonce.size()); // handed out once only
+    ++stock.used;
+    return nonce;
+}
 
 std::string IssueFormToken(const Secret &secret, const FormClaim &claim) {
     std::vector<std::uint8_t> bytes = ClaimBytes(claim);
