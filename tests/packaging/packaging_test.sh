@@ -14,9 +14,11 @@ icon_sizes=(16 32 48 64 128 256)
 expected_files() {
   echo games/mirelo
   echo "share/applications/$id.desktop"
-  echo share/doc/mirelo/LICENSE
   echo share/doc/mirelo/README.md
+  echo share/doc/mirelo/changelog.gz
+  echo share/doc/mirelo/copyright
   for size in "${icon_sizes[@]}"; do echo "share/icons/hicolor/${size}x${size}/apps/$id.png"; done
+  echo share/man/man6/mirelo.6.gz
   echo "share/metainfo/$id.metainfo.xml"
   echo share/mirelo/Mirelo.ico
 }
@@ -32,7 +34,8 @@ $(diff <(expected_files | sort) <(echo "$listed") || true)"
   strips=$(cd "$build/bin" && ls Mirelo*.bmp)
   [ "$(cd "$prefix/share/mirelo" && ls Mirelo*.bmp)" = "$strips" ] || fail "not every picture strip is installed"
   for strip in $strips; do cmp -s "$build/bin/$strip" "$prefix/share/mirelo/$strip" || fail "$strip differs"; done
-  ! readelf -S "$prefix/games/mirelo" | grep -q '\.debug_' || fail "the program carries debug information"
+  ! readelf -S "$prefix/games/mirelo" | grep -qE '\.debug_|\.comment|\.note +' ||
+    fail "the program carries debug information, .comment or .note"
   [ "$(stat -c %s "$prefix/games/mirelo")" -lt 1000000 ] || fail "the program is $(stat -c %s "$prefix/games/mirelo") bytes"
   for size in "${icon_sizes[@]}"; do
     [ "$(identify -format '%m %wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png")" = "PNG ${size}x${size}" ] ||
@@ -82,7 +85,10 @@ deb_layout_and_fields)
   for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libcanberra0; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
   done
-  dpkg-deb -f "$deb" Recommends | grep -q '\bxdg-utils\b' || fail "does not recommend xdg-utils"
+  for recommended in xdg-utils fonts-ipafont-gothic libcanberra-pulse; do
+    dpkg-deb -f "$deb" Recommends | grep -q "\b$recommended\b" || fail "does not recommend $recommended"
+  done
+  [ "$(dpkg-deb -f "$deb" Homepage)" = "$MIRELO_HOMEPAGE" ] || fail "Homepage is '$(dpkg-deb -f "$deb" Homepage)'"
   [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "not in section games"
   [ "$(cd "$dir/root" && ls)" = usr ] || fail "files outside /usr: $(cd "$dir/root" && ls)"
   grep -qx 'Exec=/usr/games/mirelo' "$dir/root/usr/share/applications/$id.desktop" || fail "the desktop entry does not start /usr/games/mirelo"
@@ -90,6 +96,50 @@ deb_layout_and_fields)
   # The package's own list of files says the same.
   [ "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort)" = \
     "$(cd "$dir/root/usr" && find . ! -type d -printf '%P\n' | sort)" ] || fail "dpkg-deb -c disagrees with dpkg -x"
+  ;;
+deb_passes_lintian)
+  # The tags that may stay, each with its reason.
+  declare -A allowed=(
+    [arch-dep-package-has-big-usr-share]="the pictures are the game's own, drawn at build time for
+      this build's tile layout: a separate architecture-independent package would only split one game"
+  )
+  deb=$(ls "$MIRELO_PACKAGE_TEST_DIR"/mirelo_${version}_*.deb)
+  report=$(lintian --display-info --pedantic --tag-display-limit 0 "$deb" 2>&1) || fail "lintian: $report"
+  unexpected=$(grep -E '^[EWIPX]: ' <<<"$report" | while read -r _ _ tag _; do
+    [ -n "${allowed[$tag]:-}" ] || echo "$tag"
+  done)
+  [ -z "$unexpected" ] || fail "lintian: $report"
+  ;;
+installed_program_is_hardened)
+  # Debian 12's C start files (Scrt1.o, crti.o) carry no Intel CET marks, so no
+  # program linked here is marked: control-flow protection is not asked for.
+  report=$(hardening-check --nocfprotection "$MIRELO_PACKAGE_TEST_DIR/root/usr/games/mirelo") || fail "$report"
+  ;;
+man_page_renders_without_warnings)
+  # As lintian reads a manual page: UTF-8, 80 columns, every groff warning shown.
+  page=$MIRELO_PACKAGE_TEST_DIR/root/usr/share/man/man6/mirelo.6.gz
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) || fail "man: $warnings"
+  [ -z "$warnings" ] || fail "man: $warnings"
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+  for part in NAME SYNOPSIS 'HOW TO PLAY' OPTIONS FILES ENVIRONMENT 'ONLINE RANKING' \
+    --help --version F1 F2 Mirelo.dat XDG_DATA_HOME XDG_DATA_DIRS QT_QPA_PLATFORM QT_SCALE_FACTOR "/usr/games/mirelo"; do
+    grep -qF -- "$part" <<<"$text" || fail "the manual page does not mention $part"
+  done
+  ;;
+copyright_is_machine_readable)
+  # DEP-5: a header paragraph with Format, Files paragraphs with Copyright and
+  # License, and the text of every licence named.
+  file=$MIRELO_PACKAGE_TEST_DIR/root/usr/share/doc/mirelo/copyright
+  head -n 1 "$file" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "no DEP-5 Format line"
+  awk -v RS= '
+    /^Files:/ && !(/\nCopyright:/ && /\nLicense: [^\n]+/) { print "incomplete: " $0; bad = 1 }
+    /^Files:/ { match($0, /\nLicense: [^\n]+/); named[substr($0, RSTART + 10, RLENGTH - 10)] = 1 }
+    /^License: [^\n]+\n ./ { split($0, l, "\n"); text[substr(l[1], 10)] = 1 }
+    END { for (n in named) if (!(n in text)) { print "no text of " n; bad = 1 } exit bad }' "$file" ||
+    fail "copyright: $(awk -v RS= 1 "$file" | head -n 3)"
+  grep -q 'Permission is hereby granted' "$file" || fail "the licence's text is not in the copyright file"
+  [ ! -e "$MIRELO_PACKAGE_TEST_DIR/root/usr/share/doc/mirelo/LICENSE" ] || fail "a separate LICENSE file"
   ;;
 *)
   fail "unknown case $1"
