@@ -13,6 +13,7 @@ work=$(mktemp -d)
 trap 'kill "${pid:-}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
 taskset -c 0 "$bin/mirelo-ranking" --listen 127.0.0.1:0 --db "$work/ranking.sqlite" --limit 1000000 \
+  --connections-per-address 0 \
   >"$work/out" 2>&1 &
 pid=$!
 for _ in $(seq 1 100); do

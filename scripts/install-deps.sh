@@ -23,12 +23,12 @@ display=(
   imagemagick                  # screenshots
 )
 service=(
-  pkgconf libcpp-httplib-dev libsqlite3-dev libssl-dev  # the ranking service: HTTP(S), its store, tokens
-  libmicrohttpd-dev libgnutls28-dev                    # its HTTP server and TLS
-  libicu-dev                                           # Unicode properties and normalization of names
+  pkgconf libmicrohttpd-dev libgnutls28-dev  # the ranking service: HTTP and HTTPS
+  libsqlite3-dev libssl-dev libicu-dev       # its store, its tokens, the Unicode rules of names
 )
 test=(
   libgtest-dev libbenchmark-dev
+  libcpp-httplib-dev           # the HTTP client of the service's tests and load benchmark
   libxcb1-dev                  # the start-up benchmark's timer waits on the X server
   clang libclang-rt-14-dev     # the fuzz target of the best-time loader
   clang-format                 # the one style of the tree, checked as a test

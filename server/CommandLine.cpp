@@ -13,15 +13,36 @@ lets the player register a name, and shows the six rankings.
                        a free port and prints it)
   --db FILE            the SQLite database of the rankings (default ranking.sqlite;
                        created when missing)
+  --secret FILE        the secret that signs the name forms, in a file of its own
+                       (default: the database's path with .secret added;
+                       created with mode 0600 when missing, refused when other
+                       users may read it)
   --cert FILE          certificate chain (PEM) for HTTPS
   --key FILE           its private key (PEM); without --cert and --key the service
                        speaks plain HTTP, for use behind a TLS proxy
-  --limit N            registrations one client address may make per hour
-                       (default 60; more are answered 429)
+  --limit N            registrations one client address (an IPv6 client: its /64
+                       network) may make per hour (default 60; more get 429)
   --behind-proxy       take the client address from X-Forwarded-For, as set by
                        the TLS proxy in front (only then)
-  --threads N          connections served at once (default 128)
+  --connections-per-address N
+                       connections one address may hold open at once (default
+                       16; 0: no limit, the default with --behind-proxy, where
+                       every connection comes from the proxy)
+  --threads N          threads that serve the connections, each many at once
+                       (default 4)
+  --quiet              no access log (one line per request on standard output)
+  --metrics-listen HOST:PORT
+                       serve the counters in the Prometheus text format at
+                       /metrics on this address, meant to be private (off by
+                       default; e.g. 127.0.0.1:9101)
+
+Signals: SIGTERM or SIGINT stops the service after the answers in progress;
+SIGHUP reads the certificate and key again, without dropping a connection.
+GET /healthz answers 200 "ok" while the database answers a read, 503 otherwise.
   --help               show this text
+
+mirelo-ranking list|hide|unhide|backup ... works on the database, also while
+the service runs: see mirelo-ranking list --help.
 )";
 
 namespace {
@@ -35,10 +56,21 @@ int Number(const std::string &option, const std::string &text, int least, int mo
     return value;
 }
 
+ListenAddress Address(const std::string &option, const std::string &address) {
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        throw CommandLineError(option + " needs HOST:PORT, not \"" + address + "\"");
+    ListenAddress parsed{address.substr(0, colon), Number(option, address.substr(colon + 1), 0, 65535)};
+    if (parsed.host.size() > 2 && parsed.host.front() == '[' && parsed.host.back() == ']')
+        parsed.host = parsed.host.substr(1, parsed.host.size() - 2);
+    return parsed;
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
     CommandLine line;
+    std::optional<std::size_t> connectionsPerAddress;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string &option = arguments[i];
         const auto value = [&]() -> const std::string & {
@@ -48,16 +80,17 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
         if (option == "--help" || option == "-h") {
             line.help = true;
         } else if (option == "--listen") {
-            const std::string &address = value();
-            const auto colon = address.rfind(':');
-            if (colon == std::string::npos || colon == 0)
-                throw CommandLineError("--listen needs HOST:PORT, not \"" + address + "\"");
-            line.host = address.substr(0, colon);
-            if (line.host.size() > 2 && line.host.front() == '[' && line.host.back() == ']')
-                line.host = line.host.substr(1, line.host.size() - 2);
-            line.port = Number("--listen", address.substr(colon + 1), 0, 65535);
+            const ListenAddress address = Address(option, value());
+            line.host = address.host;
+            line.port = address.port;
+        } else if (option == "--metrics-listen") {
+            line.metrics = Address(option, value());
+        } else if (option == "--quiet") {
+            line.quiet = true;
         } else if (option == "--db") {
             line.database = value();
+        } else if (option == "--secret") {
+            line.secret = value();
         } else if (option == "--cert") {
             line.certificate = value();
         } else if (option == "--key") {
@@ -65,13 +98,17 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
         } else if (option == "--limit") {
             line.limits.registrationsPerAddress = static_cast<std::size_t>(Number(option, value(), 1, 1'000'000));
         } else if (option == "--threads") {
-            line.threads = Number(option, value(), 1, 1024);
+            line.threads = Number(option, value(), 1, 64);
+        } else if (option == "--connections-per-address") {
+            connectionsPerAddress = static_cast<std::size_t>(Number(option, value(), 0, 1'000'000));
         } else if (option == "--behind-proxy") {
             line.limits.behindProxy = true;
         } else {
             throw CommandLineError("unknown option \"" + option + "\"");
         }
     }
+    line.limits.connectionsPerAddress =
+        connectionsPerAddress.value_or(line.limits.behindProxy ? 0 : line.limits.connectionsPerAddress);
     if (line.certificate.has_value() != line.privateKey.has_value())
         throw CommandLineError("--cert and --key go together");
     return line;

@@ -82,17 +82,36 @@ std::string RankingPage(Board board, const std::vector<RankedEntry> &entries,
     if (entries.empty()) {
         body += "<p>まだ登録がありません。</p>\n";
     } else {
-        body += "<table>\n<thead><tr><th>順位</th><th>名前</th><th>タイム</th><th>日付</th></tr></thead>\n<tbody>\n";
+        body += "<table>\n<thead><tr><th class=\"rank\">順位</th><th>名前</th><th class=\"time\">タイム</th>"
+                "<th class=\"date\">日付</th></tr></thead>\n<tbody>\n";
         for (const RankedEntry &entry : entries) {
             const bool isMarked = marked && marked->id == entry.id;
             body += std::string(isMarked ? "<tr class=\"new\">" : "<tr>") + "<td>" + std::to_string(entry.rank) +
-                    "</td><td>" + EscapeHtml(entry.name) + "</td><td>" + EscapeHtml(TimeTextOf(entry.score)) +
-                    "</td><td>" + EscapeHtml(DateText(entry.registeredAt)) + "</td></tr>\n";
+                    "</td><td class=\"name\">" + EscapeHtml(entry.name) + "</td><td>" +
+                    EscapeHtml(TimeTextOf(entry.score)) + "</td><td>" + EscapeHtml(DateText(entry.registeredAt)) +
+                    "</td></tr>\n";
         }
         body += "</tbody>\n</table>\n";
     }
     body += RankingLinks(board);
     return Page(caption + "のランキング", body);
+}
+
+std::string TooFastPage(const VerifiedReport &report) {
+    return MessagePage("受け付けられません",
+                       "このタイムは人が遊べる速さを超えています。" + CaptionOf(report.board) + "で受け付けるのは " +
+                           TimeTextOf(LeastHumanScoreOf(report.board)) + " 以上のタイムです。",
+                       report.board);
+}
+
+std::string NameHoldsBetterPage(Board board, const std::string &name) {
+    return MessagePage(
+        "登録済み",
+        name + "さんは、このタイムか、より速いタイムでもう" + CaptionOf(board) + "のランキングに載っています。", board);
+}
+
+std::string NameHiddenPage(Board board) {
+    return MessagePage("登録できません", "この名前は" + CaptionOf(board) + "のランキングに登録できません。", board);
 }
 
 std::string MessagePage(const std::string &heading, const std::string &message, std::optional<Board> rankingLink) {
@@ -104,7 +123,7 @@ std::string MessagePage(const std::string &heading, const std::string &message, 
 }
 
 const std::string kStyleSheet = R"css(body { font-family: sans-serif; margin: 0; background: #f6f6f2; color: #222; }
-main { max-width: 46em; margin: 2em auto; padding: 0 1em; }
+main { max-width: 46em; margin: 2em auto; padding: 0 1em; overflow-wrap: anywhere; }
 h1 { font-size: 1.5em; border-bottom: 2px solid #3a6ea5; padding-bottom: .3em; }
 dl.report { display: grid; grid-template-columns: max-content auto; gap: .4em 1.2em; font-size: 1.2em; }
 dt { font-weight: bold; }
@@ -114,10 +133,14 @@ form label { flex-basis: 100%; }
 input[type=text] { flex: 1; min-width: 12em; font-size: 1.1em; padding: .3em; }
 button { font-size: 1.1em; padding: .3em 1.2em; }
 .fault { color: #a01818; font-weight: bold; }
-.registered { background: #fff7cc; padding: .5em; }
-table { border-collapse: collapse; width: 100%; background: #fff; }
+.registered { background: #fff7cc; padding: .5em; overflow: hidden; }
+table { border-collapse: collapse; width: 100%; table-layout: fixed; background: #fff; }
+th.rank { width: 3.5em; }
+th.time { width: 26%; }
+th.date { width: 20%; }
 th, td { border: 1px solid #ccc; padding: .3em .6em; text-align: left; }
 td:first-child { text-align: right; }
+td.name { overflow: hidden; }
 tr.new { background: #fff7cc; font-weight: bold; }
 nav ul { list-style: none; padding: 0; display: flex; flex-wrap: wrap; gap: 1em; }
 )css";

@@ -32,6 +32,15 @@ std::string ReportPage(const VerifiedReport &report, int rank, const std::string
 // links to the other five rankings.
 std::string RankingPage(Board board, const std::vector<RankedEntry> &entries, const std::optional<RankedEntry> &marked);
 
+// A report (or a form) with a time faster than a person plays: what the least is.
+std::string TooFastPage(const VerifiedReport &report);
+
+// A registration that stored nothing: the name holds this time or a better one.
+std::string NameHoldsBetterPage(Board board, const std::string &name);
+
+// A registration refused because the name's row on the board is hidden.
+std::string NameHiddenPage(Board board);
+
 // A short page for a refusal or a fault: a heading, a sentence and a way on.
 std::string MessagePage(const std::string &heading, const std::string &message,
                         std::optional<Board> rankingLink = std::nullopt);

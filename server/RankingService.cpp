@@ -1,12 +1,13 @@
 #include "RankingService.h"
 
+#include "ClientAddress.h"
+#include "Metrics.h"
 #include "NameRules.h"
 #include "Pages.h"
+#include "ServiceLog.h"
 #include "report/ReportEntry.h"
-#include "store/BestTimeLayout.h"
 
 #include <chrono>
-#include <iostream>
 
 namespace mirelo::ranking {
 
@@ -14,7 +15,7 @@ namespace {
 
 // Pages load nothing but their own style sheet, post only to this service, are never
 // framed, and send no referrer: a report URL and a form token stay where they are.
-const httplib::Headers kSafetyHeaders = {
+const HttpFields kSafetyHeaders = {
     {"Content-Security-Policy", "default-src 'none'; style-src 'self'; form-action 'self'; frame-ancestors 'none'; "
                                 "base-uri 'none'"},
     {"X-Content-Type-Options", "nosniff"},
@@ -22,24 +23,39 @@ const httplib::Headers kSafetyHeaders = {
     {"X-Frame-Options", "DENY"},
 };
 
+// Answers 200 "ok" while the database answers a read, for the operator's monitoring.
+constexpr std::string_view kHealthPath = "/healthz";
+
 // The sentences of the pages for a fault of the service and for a request it has no
 // answer to.
 const std::string kServerFault = "サーバーでエラーが起きました。しばらくしてからもう一度お試しください。";
 const std::string kUnanswerable = "この要求には答えられません。";
 
-void Answer(httplib::Response &response, int status, const std::string &html) {
+void Answer(HttpResponse &response, int status, const std::string &html) {
     response.status = status;
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(html, "text/html; charset=utf-8");
+    response.SetHeader("Cache-Control", "no-store");
+    response.SetContent(html, "text/html; charset=utf-8");
 }
 
 // The one value of a parameter that must be given once, or nothing.
-std::optional<std::string> OnlyValue(const httplib::Request &request, const char *name) {
-    if (request.get_param_value_count(name) != 1) return std::nullopt;
-    return request.get_param_value(name);
+std::optional<std::string> OnlyValue(const HttpRequest &request, const char *name) {
+    if (request.ParamCount(name) != 1) return std::nullopt;
+    return request.Param(name);
 }
 
-void NotVerified(httplib::Response &response) {
+// The page of a refusal or a fault that has none of its own.
+void ErrorPage(HttpResponse &response, int status) {
+    if (status == 404)
+        Answer(response, status, MessagePage("ページが見つかりません", "このページはありません。"));
+    else if (status == 413 || status == 414 || status == 431)
+        Answer(response, status, MessagePage("送信できません", "送られたデータが大きすぎます。"));
+    else if (status >= 500)
+        Answer(response, status, MessagePage("エラー", kServerFault));
+    else
+        Answer(response, status, MessagePage("エラー", kUnanswerable));
+}
+
+void NotVerified(HttpResponse &response) {
     Answer(response, 400,
            MessagePage("タイム報告", "報告を確認できませんでした。ゲームのタイム報告からもう一度お試しください。"));
 }
@@ -48,89 +64,100 @@ std::int64_t UnixSeconds(Clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
 }
 
-std::string NameFaultText(NameFault fault) {
-    switch (fault) {
-    case NameFault::Empty:
-        return "名前を入力してください。";
-    case NameFault::TooLong:
-        return "名前が長すぎます。" + std::to_string(store::besttime::kMaxNameUnits) + " 文字までにしてください。";
-    case NameFault::BadCharacter:
-        return "名前に使えない文字が入っています。";
+// The route of a request, as the counters name it.
+std::string_view RouteOf(const HttpRequest &request) {
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    if (request.path == kRankingPath && request.method == "POST") return "register";
+    if (request.path == kRankingPath && get) {
+        const std::string mode = request.ParamCount("mode") == 1 ? request.Param("mode") : std::string();
+        return mode == "regist" ? "report" : mode == "view" ? "ranking" : "other";
     }
-    return {};
+    if (request.path == kStylePath && get) return "style";
+    if (request.path == "/" && get) return "root";
+    if (request.path == kHealthPath && get) return "health";
+    return "other";
 }
 
 } // namespace
 
-RankingService::RankingService(RankingStore &store, const ServiceLimits &limits)
-    : store_(store), limits_(limits), limiter_(limits.registrationsPerAddress, limits.window) {}
+RankingService::RankingService(RankingStore &store, const ServiceLimits &limits, bool https, bool accessLog)
+    : store_(store), limits_(limits), limiter_(limits.registrationsPerAddress, limits.window), https_(https),
+      accessLog_(accessLog) {}
 
-void RankingService::Mount(httplib::Server &server, bool https) {
-    httplib::Headers headers = kSafetyHeaders;
-    if (https) headers.emplace("Strict-Transport-Security", "max-age=31536000");
-    server.set_default_headers(headers);
-    server.set_payload_max_length(kMostBodyBytes);
-    server.set_read_timeout(5, 0);
-    server.set_write_timeout(5, 0);
-    server.set_keep_alive_timeout(5);
-    server.set_keep_alive_max_count(1000);
-    // A page goes out in two writes (head, body): without this the second waits for an ACK.
-    server.set_tcp_nodelay(true);
-
-    const std::string path(kRankingPath);
-    server.Get(path, [this](const httplib::Request &request, httplib::Response &response) { Get(request, response); });
-    server.Post(path,
-                [this](const httplib::Request &request, httplib::Response &response) { Post(request, response); });
-    server.Get(std::string(kStylePath), [](const httplib::Request &, httplib::Response &response) {
-        response.set_header("Cache-Control", "max-age=86400");
-        response.set_content(kStyleSheet, "text/css; charset=utf-8");
-    });
-    server.Get("/", [](const httplib::Request &, httplib::Response &response) {
-        response.status = 303;
-        response.set_header("Location", RankingUrl(report::kTotalEntry));
-    });
-
-    // Pages of our own for every refusal that has none yet (unknown paths, requests
-    // over the limits); a fault shows a page that says only that it happened.
-    server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request &, httplib::Response &response) -> httplib::Server::HandlerResponse {
-            if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            const int status = response.status;
-            if (status == 404)
-                Answer(response, status, MessagePage("ページが見つかりません", "このページはありません。"));
-            else if (status == 413 || status == 414 || status == 431)
-                Answer(response, status, MessagePage("送信できません", "送られたデータが大きすぎます。"));
-            else if (status >= 500)
-                Answer(response, status, MessagePage("エラー", kServerFault));
-            else
-                Answer(response, status, MessagePage("エラー", kUnanswerable));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    server.set_exception_handler([](const httplib::Request &, httplib::Response &response, std::exception_ptr fault) {
-        try {
-            if (fault) std::rethrow_exception(fault);
-        } catch (const std::exception &error) {
-            std::cerr << "mirelo-ranking: " << error.what() << '\n';
-        } catch (...) {
-            std::cerr << "mirelo-ranking: unknown fault\n";
+void RankingService::Handle(const HttpRequest &request, HttpResponse &response) {
+    try {
+        const bool get = request.method == "GET" || request.method == "HEAD";
+        if (request.path == kRankingPath && get) {
+            Get(request, response);
+        } else if (request.path == kRankingPath && request.method == "POST") {
+            Post(request, response);
+        } else if (request.path == kStylePath && get) {
+            response.SetHeader("Cache-Control", "max-age=86400");
+            response.SetContent(kStyleSheet, "text/css; charset=utf-8");
+        } else if (request.path == "/" && get) {
+            response.status = 303;
+            response.SetHeader("Location", RankingUrl(report::kTotalEntry));
+        } else if (request.path == kHealthPath && get) {
+            const bool healthy = store_.AnswersRead();
+            response.status = healthy ? 200 : 503;
+            response.SetHeader("Cache-Control", "no-store");
+            response.SetContent(healthy ? "ok\n" : "database unavailable\n", "text/plain; charset=utf-8");
+        } else {
+            response.status = 404;
         }
-        Answer(response, 500, MessagePage("エラー", kServerFault));
-    });
+        if (response.status >= 400 && response.body.empty()) ErrorPage(response, response.status);
+    } catch (const std::exception &error) {
+        WriteFault(request.id, error.what());
+        response = HttpResponse{};
+        ErrorPage(response, 500);
+    } catch (...) {
+        WriteFault(request.id, "unknown fault");
+        response = HttpResponse{};
+        ErrorPage(response, 500);
+    }
+    AddDefaultHeaders(response);
 }
 
-void RankingService::Get(const httplib::Request &request, httplib::Response &response) {
+void RankingService::Refuse(int status, HttpResponse &response) {
+    ErrorPage(response, status);
+    AddDefaultHeaders(response);
+}
+
+void RankingService::Completed(const HttpRequest &request, const HttpOutcome &outcome) {
+    const std::string_view route = RouteOf(request);
+    metrics::CountRequest(route, outcome.status, outcome.duration);
+    if (!accessLog_ || route == "health") return;
+    const std::string client = LimitedAddress(ClientAddress(request));
+    WriteAccessLine({outcome.began, client, request.method, outcome.target, outcome.status, outcome.bytes,
+                     std::chrono::duration_cast<std::chrono::microseconds>(outcome.duration), request.id});
+}
+
+void RankingService::ConnectionsChanged(int change) { metrics::CountConnections(change); }
+
+void RankingService::AddDefaultHeaders(HttpResponse &response) const {
+    response.headers.insert(response.headers.end(), kSafetyHeaders.begin(), kSafetyHeaders.end());
+    if (https_) response.headers.emplace_back("Strict-Transport-Security", "max-age=31536000");
+}
+
+void RankingService::Get(const HttpRequest &request, HttpResponse &response) {
     const std::optional<std::string> mode = OnlyValue(request, "mode");
     if (mode == "regist") return Report(request, response);
     if (mode == "view") return View(request, response);
     Answer(response, 400, MessagePage("エラー", kUnanswerable));
 }
 
-void RankingService::Report(const httplib::Request &request, httplib::Response &response) {
+void RankingService::Report(const HttpRequest &request, HttpResponse &response) {
     const auto id = OnlyValue(request, "id");
     const auto score = OnlyValue(request, "score");
     const auto pass = OnlyValue(request, "pass");
     const std::optional<VerifiedReport> report = id && score && pass ? VerifyReport(*id, *score, *pass) : std::nullopt;
+    // Refused for its token: not the game's report.
     if (!report) return NotVerified(response);
+    // Refused as faster than a person plays.
+    if (!IsHumanTime(*report)) {
+        metrics::CountRefusal(metrics::Refusal::Floor);
+        return Answer(response, 400, TooFastPage(*report));
+    }
 
     const FormClaim claim{report->board, report->score, UnixSeconds(Clock::now() + kFormLifetime), NewNonce()};
     Answer(
@@ -138,7 +165,7 @@ void RankingService::Report(const httplib::Request &request, httplib::Response &
         ReportPage(*report, store_.RankOf(report->board, report->score), IssueFormToken(store_.FormSecret(), claim)));
 }
 
-void RankingService::View(const httplib::Request &request, httplib::Response &response) {
+void RankingService::View(const HttpRequest &request, HttpResponse &response) {
     const auto id = OnlyValue(request, "id");
     const std::optional<Board> board = id ? BoardOfId(*id) : std::nullopt;
     if (!board) {
@@ -152,8 +179,9 @@ void RankingService::View(const httplib::Request &request, httplib::Response &re
     Answer(response, 200, RankingPage(*board, store_.Top(*board, kRankingLength), marked));
 }
 
-void RankingService::Post(const httplib::Request &request, httplib::Response &response) {
+void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
     if (!limiter_.Allow(ClientAddress(request), RateLimiter::Clock::now())) {
+        metrics::CountRefusal(metrics::Refusal::Limit);
         Answer(response, 429,
                MessagePage("登録できません", "登録が多すぎます。しばらくしてからもう一度お試しください。"));
         return;
@@ -163,7 +191,9 @@ void RankingService::Post(const httplib::Request &request, httplib::Response &re
     const auto name = OnlyValue(request, "name");
     const std::optional<FormClaim> claim =
         mode == "regist" && token && name ? CheckFormToken(store_.FormSecret(), *token, Clock::now()) : std::nullopt;
-    if (!claim || claim->board < 0 || claim->board > report::kTotalEntry) {
+    // Refused for its token: none of ours, run out, or claiming what no report can.
+    if (!claim || !IsReportable(claim->board, claim->score)) {
+        metrics::CountRefusal(metrics::Refusal::Token);
         Answer(response, 400,
                MessagePage(
                    "登録できません",
@@ -171,34 +201,42 @@ void RankingService::Post(const httplib::Request &request, httplib::Response &re
         return;
     }
     const VerifiedReport report{claim->board, claim->score};
+    // Refused as faster than a person plays (a form of an older service).
+    if (!IsHumanTime(report)) {
+        metrics::CountRefusal(metrics::Refusal::Floor);
+        return Answer(response, 400, TooFastPage(report));
+    }
     const auto checked = CheckName(*name);
+    // Refused for its name: the same form again, with what was typed (when it is
+    // text) and what to change.
     if (const NameFault *fault = std::get_if<NameFault>(&checked)) {
-        // The same form again, with what was typed (when it is text) and what to mend.
-        const std::string typed = *fault == NameFault::BadCharacter ? std::string() : *name;
+        metrics::CountRefusal(metrics::Refusal::Name);
+        const std::string typed = *fault == NameFault::NotText ? std::string() : *name;
         Answer(response, 400,
-               ReportPage(report, store_.RankOf(report.board, report.score), *token, typed, NameFaultText(*fault)));
+               ReportPage(report, store_.RankOf(report.board, report.score), *token, typed, NameFaultSentence(*fault)));
         return;
     }
-    const Registration registration =
-        store_.Register(*claim, std::get<std::string>(checked), UnixSeconds(Clock::now()));
-    if (registration.AlreadyUsed()) {
+    const std::string &accepted = std::get<std::string>(checked);
+    const Registration registration = store_.Register(*claim, accepted, UnixSeconds(Clock::now()));
+    if (registration.outcome == Registration::Outcome::FormUsed) {
+        metrics::CountRefusal(metrics::Refusal::Token);
         Answer(response, 409, MessagePage("登録済み", "この記録はもう登録されています。", report.board));
         return;
     }
+    if (registration.outcome == Registration::Outcome::NameHoldsBetter)
+        return Answer(response, 200, NameHoldsBetterPage(report.board, accepted));
+    // Refused by moderation: the name's row on this board is hidden.
+    if (registration.outcome == Registration::Outcome::NameHidden) {
+        metrics::CountRefusal(metrics::Refusal::Name);
+        return Answer(response, 403, NameHiddenPage(report.board));
+    }
+    metrics::CountRegistration();
     response.status = 303;
-    response.set_header("Location", RankingUrl(report.board, registration.id));
+    response.SetHeader("Location", RankingUrl(report.board, registration.id));
 }
 
-std::string RankingService::ClientAddress(const httplib::Request &request) const {
-    if (limits_.behindProxy && request.has_header("X-Forwarded-For")) {
-        // The proxy appends the address it saw last; anything before it the client wrote.
-        const std::string forwarded = request.get_header_value("X-Forwarded-For");
-        const auto comma = forwarded.rfind(',');
-        std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
-        const auto first = last.find_first_not_of(' ');
-        return first == std::string::npos ? request.remote_addr : last.substr(first);
-    }
-    return request.remote_addr;
+std::string RankingService::ClientAddress(const HttpRequest &request) const {
+    return ClientAddressOf(request, limits_.behindProxy);
 }
 
 } // namespace mirelo::ranking

@@ -1,38 +1,39 @@
 #pragma once
-// The service's answers: the report page, the registration and the ranking pages, on
-// one cpp-httplib server (HTTP or HTTPS), with its safety headers and limits.
+// The service's answers: the report page, the registration and the ranking pages,
+// with their safety headers and error pages, whatever carries the requests.
+#include "HttpServer.h"
 #include "RankingStore.h"
 #include "RateLimiter.h"
 #include "ServiceLimits.h"
 
-#include <httplib.h>
-
-#include <cstddef>
-
 namespace mirelo::ranking {
 
-// Request size limits: the request line and headers are limited by cpp-httplib
-// itself (8 KiB each); a body holds a token and a name, so a few KiB are plenty.
-inline constexpr std::size_t kMostBodyBytes = 4096;
-
-class RankingService {
+class RankingService : public HttpHandler {
 public:
-    RankingService(RankingStore &store, const ServiceLimits &limits);
+    // Over HTTPS the answers also ask browsers to come back by HTTPS only. With
+    // `accessLog` every request but the health check writes a line on standard output.
+    RankingService(RankingStore &store, const ServiceLimits &limits, bool https, bool accessLog = false);
 
-    // Sets the routes, headers, limits and error pages on the server; over HTTPS it
-    // also asks browsers to come back by HTTPS only.
-    void Mount(httplib::Server &server, bool https);
+    // Routes a request to its page; an unknown one gets a page of its own.
+    void Handle(const HttpRequest &request, HttpResponse &response) override;
+    void Refuse(int status, HttpResponse &response) override;
+    // The access line and the counters of a request.
+    void Completed(const HttpRequest &request, const HttpOutcome &outcome) override;
+    void ConnectionsChanged(int change) override;
 
 private:
-    void Get(const httplib::Request &request, httplib::Response &response);
-    void Post(const httplib::Request &request, httplib::Response &response);
-    void Report(const httplib::Request &request, httplib::Response &response);
-    void View(const httplib::Request &request, httplib::Response &response);
-    std::string ClientAddress(const httplib::Request &request) const;
+    void Get(const HttpRequest &request, HttpResponse &response);
+    void Post(const HttpRequest &request, HttpResponse &response);
+    void Report(const HttpRequest &request, HttpResponse &response);
+    void View(const HttpRequest &request, HttpResponse &response);
+    std::string ClientAddress(const HttpRequest &request) const;
+    void AddDefaultHeaders(HttpResponse &response) const;
 
     RankingStore &store_;
     ServiceLimits limits_;
     RateLimiter limiter_;
+    bool https_;
+    bool accessLog_;
 };
 
 } // namespace mirelo::ranking

@@ -1,11 +1,11 @@
 #pragma once
 // The rankings on disk: one SQLite database in WAL mode with synchronous=FULL, so a
 // registration that has been answered survives a crash of the service or the machine.
-// Every statement is prepared with bound parameters.
+// Every statement is prepared with bound parameters. Each name holds one row per
+// board, its best time.
+#include "Database.h"
 #include "FormToken.h"
 #include "ReportCheck.h"
-
-#include <sqlite3.h>
 
 #include <condition_variable>
 #include <cstdint>
@@ -20,12 +20,6 @@
 
 namespace mirelo::ranking {
 
-// A fault of the database; its text is for the service's log, never for a page.
-class StoreError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 struct RankedEntry {
     std::int64_t id = 0;
     int rank = 0;
@@ -34,21 +28,33 @@ struct RankedEntry {
     std::int64_t registeredAt = 0; // Unix time, seconds
 };
 
-// The outcome of a registration: the new entry's id, or that its form was used before.
+// The outcome of a registration. Only a stored one uses up its form.
 struct Registration {
-    std::optional<std::int64_t> id;
-    bool AlreadyUsed() const { return !id; }
+    enum class Outcome {
+        Stored,          // a new row, or the name's row with a better time
+        FormUsed,        // the form registered before
+        NameHoldsBetter, // the name holds this time or a better one on the board
+        NameHidden,      // the name's row on the board is hidden: it may not register there
+    };
+    Outcome outcome = Outcome::FormUsed;
+    std::optional<std::int64_t> id; // the stored row
+    bool AlreadyUsed() const { return outcome == Outcome::FormUsed; }
 };
 
 class RankingStore {
 public:
-    // Opens (or creates) the database and its tables, and its form secret.
-    explicit RankingStore(const std::filesystem::path &file);
+    // Opens (or creates) the database and brings it to the current schema; takes the
+    // form secret from its file (default: DefaultSecretFile), which a database of the
+    // first version hands its own secret to before the upgrade drops it.
+    explicit RankingStore(const std::filesystem::path &file,
+                          const std::optional<std::filesystem::path> &secretFile = std::nullopt);
     ~RankingStore();
     RankingStore(const RankingStore &) = delete;
     RankingStore &operator=(const RankingStore &) = delete;
 
     const Secret &FormSecret() const { return secret_; }
+
+    // Hidden rows are on no page and in no rank.
 
     // The rank a new entry with this score would take: after every entry as good or better.
     int RankOf(Board board, std::int32_t score);
@@ -59,18 +65,24 @@ public:
     // The entry and its rank, when it belongs to that board.
     std::optional<RankedEntry> Entry(Board board, std::int64_t id);
 
-    // Stores one entry, on disk before it returns; a nonce already stored registers nothing.
-    // Registrations that arrive together share one commit, so they share its wait for
-    // the disk.
+    // Stores the name's time, on disk before it returns: a new row, or in place of the
+    // name's row on that board when it is better (the row then gets a new id, rank and
+    // date). A form whose nonce was used registers nothing, and an equal or worse time
+    // stores nothing. Registrations that arrive together share one commit, so they
+    // share its wait for the disk; each is decided in order, on its own.
     Registration Register(const FormClaim &claim, const std::string &name, std::int64_t registeredAt);
 
     // PRAGMA integrity_check gives "ok".
     bool IntegrityOk();
 
+    // The file at the database's path answers a read, through a connection of its own:
+    // false when it is gone, unreadable or damaged.
+    bool AnswersRead();
+
 private:
-    struct Connection;
     struct Pending;
     void CommitBatch(const std::vector<Pending *> &batch);
+    Registration RegisterOne(const Pending &pending);
 
     std::unique_ptr<Connection> reader_;
     std::unique_ptr<Connection> writer_; // used by the thread that commits, one at a time

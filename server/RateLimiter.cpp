@@ -1,11 +1,13 @@
 #include "RateLimiter.h"
 
+#include "ClientAddress.h"
+
 namespace mirelo::ranking {
 
 bool RateLimiter::Allow(const std::string &address, Clock::time_point now) {
     const std::lock_guard lock(mutex_);
     ForgetOld(now);
-    auto &times = attempts_[address];
+    auto &times = attempts_[LimitedAddress(address)];
     while (!times.empty() && now - times.front() >= window_)
         times.pop_front();
     if (times.size() >= most_) return false;

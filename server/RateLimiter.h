@@ -1,6 +1,7 @@
 #pragma once
 // Registrations per client address: at most a number in a sliding window, so one
 // client cannot flood a ranking. Kept in memory; a restart forgets it.
+// An IPv6 client is counted by its /64 network: one host commonly holds all of it.
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -16,7 +17,8 @@ public:
 
     RateLimiter(std::size_t most, Clock::duration window) : most_(most), window_(window) {}
 
-    // Counts one attempt of the address at now; false when it is one too many.
+    // Counts one attempt of the address (as LimitedAddress gives it) at now; false
+    // when it is one too many.
     bool Allow(const std::string &address, Clock::time_point now);
 
 private:

@@ -1,5 +1,6 @@
 #include "ReportCheck.h"
 
+#include "game/Levels.h"
 #include "report/ReportConstantChecks.h"
 #include "report/ReportEntry.h"
 #include "report/kovEncoder.h"
@@ -21,14 +22,29 @@ std::int32_t MostScoreOf(Board board) {
                                         : store::besttime::kTimeMask;
 }
 
+bool IsReportable(Board board, std::int32_t score) {
+    if (board < 0 || board > report::kTotalEntry) return false;
+    if (score < 0 || score > MostScoreOf(board)) return false;
+    return board == report::kTotalEntry || score != store::NO_TIME;
+}
+
+std::int32_t LeastHumanScoreOf(Board board) {
+    std::int32_t panels = 0;
+    for (std::size_t level = 0; level < game::kLevels.size(); ++level)
+        if (board == report::kTotalEntry || static_cast<std::size_t>(board) == level)
+            panels += game::PanelCount(game::kLevels[level]);
+    return panels * kLeastMillisecondsPerPanel;
+}
+
+bool IsHumanTime(const VerifiedReport &report) { return report.score >= LeastHumanScoreOf(report.board); }
+
 std::optional<std::int32_t> ParseScore(Board board, std::string_view text) {
     if (text.empty() || text.size() > 10 || (text.size() > 1 && text.front() == '0')) return std::nullopt;
     if (!std::all_of(text.begin(), text.end(), report::IsAsciiDigit)) return std::nullopt;
     std::int64_t value = 0;
     for (const char c : text)
         value = value * 10 + (c - '0');
-    if (value > MostScoreOf(board)) return std::nullopt;
-    if (board != report::kTotalEntry && value == store::NO_TIME) return std::nullopt;
+    if (value > MostScoreOf(board) || !IsReportable(board, static_cast<std::int32_t>(value))) return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
 

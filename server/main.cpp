@@ -1,75 +1,98 @@
 // mirelo-ranking: the online ranking service of Mirelo.
 #include "CommandLine.h"
+#include "HttpServer.h"
+#include "MetricsPage.h"
 #include "RankingService.h"
 #include "RankingStore.h"
+#include "ServiceLog.h"
+#include "Subcommands.h"
+#include "TlsIdentity.h"
 
 #include <csignal>
 #include <iostream>
 #include <memory>
 #include <pthread.h>
-#include <thread>
+#include <sys/resource.h>
 
 using namespace mirelo::ranking;
 
 namespace {
 
-// SIGINT and SIGTERM stop the server from a thread of their own; the others never see them.
-std::thread StopOnSignal(httplib::Server &server) {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    return std::thread([&server, signals] {
-        int signal = 0;
-        sigwait(&signals, &signal);
-        server.stop();
-    });
+// Every connection is an open file: take all the system lets this process have.
+void RaiseOpenFileLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
+std::string Shown(const std::string &host, int port) {
+    return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+// Reads the certificate and key again and serves new connections with them; on a
+// fault the service keeps the ones it has.
+void ReloadIdentity(const CommandLine &line, HttpServer &server) {
+    if (!line.certificate) {
+        WriteNotice("SIGHUP: no certificate to reload (plain HTTP)");
+        return;
+    }
+    try {
+        server.ReplaceIdentity(LoadTlsIdentity(*line.certificate, *line.privateKey));
+        WriteNotice("SIGHUP: serving with the certificate " + line.certificate->string() + " read again");
+    } catch (const std::exception &error) {
+        WriteFault("-", std::string("SIGHUP: kept the certificate in use: ") + error.what());
+    }
 }
 
 int Run(const CommandLine &line) {
-    const bool secure = line.certificate.has_value();
-    std::unique_ptr<httplib::Server> server;
-    if (secure) {
-        auto ssl = std::make_unique<httplib::SSLServer>(line.certificate->c_str(), line.privateKey->c_str());
-        if (!ssl->is_valid()) {
-            std::cerr << "mirelo-ranking: cannot use the certificate " << *line.certificate << " with the key "
-                      << *line.privateKey << '\n';
-            return 1;
-        }
-        server = std::move(ssl);
-    } else {
-        server = std::make_unique<httplib::Server>();
-    }
-    // The certificate is checked before the database is opened or created.
-    RankingStore store(line.database);
-    RankingService service(store, line.limits);
-    const int threads = line.threads;
-    // cpp-httplib takes ownership of the queue it is given.
-    server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    service.Mount(*server, secure);
+    // The signals are taken by sigwait below, never by the serving threads, which
+    // inherit this mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signals, signal);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    int port = line.port;
-    const bool bound =
-        port == 0 ? (port = server->bind_to_any_port(line.host)) > 0 : server->bind_to_port(line.host, port);
-    if (!bound) {
-        std::cerr << "mirelo-ranking: cannot listen on " << line.host << ':' << line.port << '\n';
-        return 1;
-    }
-    const std::string where =
-        (line.host.find(':') != std::string::npos ? "[" + line.host + "]" : line.host) + ":" + std::to_string(port);
+    HttpServerSettings settings;
+    settings.host = line.host;
+    settings.port = line.port;
+    settings.threads = static_cast<unsigned>(line.threads);
+    settings.connectionsPerAddress = line.limits.connectionsPerAddress;
+    // The certificate is checked before the database is opened or created.
+    if (line.certificate) settings.tls = LoadTlsIdentity(*line.certificate, *line.privateKey);
+    const bool secure = settings.tls.has_value();
+
+    RankingStore store(line.database, line.secret);
+    RankingService service(store, line.limits, secure, !line.quiet);
+    RaiseOpenFileLimit();
+    HttpServer server(std::move(settings), service);
     if (secure)
-        std::cout << "mirelo-ranking: listening on https://" << where << std::endl;
+        std::cout << "mirelo-ranking: listening on https://" << Shown(line.host, server.Port()) << std::endl;
     else
-        std::cout << "mirelo-ranking: listening on http://" << where
+        std::cout << "mirelo-ranking: listening on http://" << Shown(line.host, server.Port())
                   << " (plain HTTP: no certificate given; serve it to players through a TLS proxy)" << std::endl;
 
-    std::thread stopper = StopOnSignal(*server);
-    const bool served = server->listen_after_bind();
-    // Wakes the stopper when the server ended on its own.
-    pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
-    return served ? 0 : 1;
+    MetricsPage metricsPage;
+    std::unique_ptr<HttpServer> metricsServer;
+    if (line.metrics) {
+        HttpServerSettings metricsSettings;
+        metricsSettings.host = line.metrics->host;
+        metricsSettings.port = line.metrics->port;
+        metricsSettings.threads = 1;
+        metricsServer = std::make_unique<HttpServer>(std::move(metricsSettings), metricsPage);
+        std::cout << "mirelo-ranking: metrics on http://" << Shown(line.metrics->host, metricsServer->Port())
+                  << "/metrics" << std::endl;
+    }
+
+    for (;;) {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        if (signal != SIGHUP) break;
+        ReloadIdentity(line, server);
+    }
+    return 0; // the servers stop first, after the answers in progress; then the store
 }
 
 } // namespace
@@ -77,8 +100,11 @@ int Run(const CommandLine &line) {
 int main(int argc, char **argv) {
     // A client that goes away must not end the service.
     std::signal(SIGPIPE, SIG_IGN);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    // An operator's command on the database, not the service.
+    if (IsSubcommand(arguments)) return RunSubcommand(arguments, std::cout, std::cerr);
     try {
-        const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        const CommandLine line = ParseCommandLine(arguments);
         if (line.help) {
             std::cout << kUsage;
             return 0;

@@ -1,6 +1,7 @@
 #include "FormMain.h"
 
 #include "FormAbout.h"
+#include "GuardFailureText.h"
 #include "HelpTexts.h"
 #include "MenuTree.h"
 #include "SaveFailureText.h"
@@ -13,7 +14,15 @@ namespace mirelo::game {
 FormMain::FormMain(platform::Platform &platform) : platform_(platform) {}
 
 void FormMain::Form_Load() {
-    platform::Misc::ExitIfPrevInstance(platform_.process);
+    const platform::InstanceGuard guard = platform::Misc::ExitIfPrevInstance(platform_.process);
+    if (guard.state == platform::InstanceGuard::State::NoSafePlace) {
+        // Running anyway could let a second instance write over this one's best times.
+        const std::u16string text = GuardFailureText(guard.unsafePlace);
+        // Also for a start from a terminal or a script, where nobody may see the box.
+        platform_.process.ReportOnStandardError(text);
+        platform_.dialogs.MessageBox(text, platform::MessageStyle::Ok, std::nullopt);
+        platform_.process.EndNow();
+    }
 
     store::clsScoreLoader &table = ScoreLoader();
     table.SetFileName(platform_.process.ScoreFilePath());

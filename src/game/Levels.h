@@ -19,6 +19,9 @@ struct LevelInfo {
     std::int16_t Rows;
 };
 
+// The panels on the level's board: two to each pair.
+constexpr int PanelCount(const LevelInfo &level) { return 2 * level.PairCount; }
+
 // Levels 1 to 5 at indexes 0 to 4, one best time each in the table.
 inline constexpr std::array<LevelInfo, store::clsScoreLoader::kLevelCount> kLevels{{
     {u"超初級", 3, 3, 2},

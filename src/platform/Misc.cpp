@@ -7,11 +7,14 @@ namespace mirelo::platform::Misc {
 // std::nearbyint rounds in the current mode, which is halves to even unless changed.
 std::int32_t RoundHalfEven(double value) { return static_cast<std::int32_t>(std::nearbyint(value)); }
 
-void ExitIfPrevInstance(Process &process) {
-    if (!process.OtherInstanceRunning()) return;
-    // The player started the game again: show them the one that runs.
-    process.AskOtherInstanceToComeForward();
-    process.EndNow();
+InstanceGuard ExitIfPrevInstance(Process &process) {
+    InstanceGuard guard = process.TakeInstanceGuard();
+    if (guard.state == InstanceGuard::State::HeldByOtherInstance) {
+        // The player started the game again: show them the one that runs.
+        process.AskOtherInstanceToComeForward();
+        process.EndNow();
+    }
+    return guard;
 }
 
 void FitClientArea(Window &form, std::int16_t w, std::int16_t h) {

@@ -21,8 +21,9 @@ void Swap(T &a, T &b) {
 std::int32_t RoundHalfEven(double value);
 
 // Ends the process at once when another instance of the program is running, after
-// asking that instance to bring its window forward.
-void ExitIfPrevInstance(Process &process);
+// asking that instance to bring its window forward. Otherwise returns the guard,
+// taken or, when no place for it is safe, to be explained before the process ends.
+InstanceGuard ExitIfPrevInstance(Process &process);
 
 // Gives the window an inner area of w x h pixels whatever its frame.
 void FitClientArea(Window &form, std::int16_t w, std::int16_t h);

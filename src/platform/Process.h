@@ -11,12 +11,25 @@ struct Version {
     std::uint16_t revision = 0;
 };
 
+// What a start learns from the guard that keeps one instance per best-time file.
+struct InstanceGuard {
+    enum class State {
+        Taken,               // this start runs
+        HeldByOtherInstance, // another instance runs on the same file
+        NoSafePlace,         // another user could switch the guard off: no instance may run
+    };
+    State state = State::Taken;
+    // NoSafePlace: the file or folder that another user holds or could write to.
+    std::filesystem::path unsafePlace;
+};
+
 class Process {
 public:
     virtual ~Process() = default;
 
-    // Whether another instance of the program is already running.
-    virtual bool OtherInstanceRunning() = 0;
+    // Takes the one-instance guard of the best-time file, for the life of the
+    // process, or tells why this start may not run.
+    virtual InstanceGuard TakeInstanceGuard() = 0;
     // Asks that other instance to bring its window forward; returns at once when
     // there is none, and after a short wait (a second or two) when it does not answer.
     virtual void AskOtherInstanceToComeForward() = 0;

@@ -144,7 +144,7 @@ struct ProcessEnded {};
 
 class FakeProcess final : public platform::Process {
 public:
-    bool OtherInstanceRunning() override { return otherInstance; }
+    platform::InstanceGuard TakeInstanceGuard() override { return guard; }
     void AskOtherInstanceToComeForward() override { ++comeForwardRequests; }
     void ReportOnStandardError(const std::u16string &text) override { standardError.push_back(text); }
     std::filesystem::path ScoreFilePath() override { return directory / "Mirelo.dat"; }
@@ -156,7 +156,7 @@ public:
         throw ProcessEnded{};
     }
 
-    bool otherInstance = false;
+    platform::InstanceGuard guard;
     int comeForwardRequests = 0;
     std::vector<std::u16string> standardError;
     std::filesystem::path directory = "/nonexistent-mirelo-dir";

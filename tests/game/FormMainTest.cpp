@@ -61,9 +61,23 @@ TEST_F(FormMainTest, StartUpLoadsTheTableAndStripBesideTheProgramAndShowsLevel3)
 }
 
 TEST_F(FormMainTest, ASecondInstanceBringsTheFirstForwardAndEndsBeforeReadingAnything) {
-    fake.process.otherInstance = true;
+    fake.process.guard.state = platform::InstanceGuard::State::HeldByOtherInstance;
     EXPECT_THROW(form.Form_Load(), ProcessEnded);
     EXPECT_EQ(fake.process.comeForwardRequests, 1);
+    EXPECT_TRUE(fake.surface.loadedStrips.empty());
+    EXPECT_EQ(form.ScoreLoader().FileName(), std::filesystem::path());
+}
+
+TEST_F(FormMainTest, WithNoSafePlaceForTheGuardItSaysSoAndEndsBeforeReadingAnything) {
+    fake.process.guard = {platform::InstanceGuard::State::NoSafePlace, "/tmp/mirelo-1000"};
+    EXPECT_THROW(form.Form_Load(), ProcessEnded);
+    const std::u16string text =
+        u"ほかのユーザーのファイルかフォルダーがあるため、このゲームが一つしか動いていないことを確かめられません。"
+        u"ベストタイムを守るため、終了します。\n/tmp/mirelo-1000";
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].text, text);
+    EXPECT_EQ(fake.process.standardError, std::vector<std::u16string>{text});
+    EXPECT_EQ(fake.process.comeForwardRequests, 0);
     EXPECT_TRUE(fake.surface.loadedStrips.empty());
     EXPECT_EQ(form.ScoreLoader().FileName(), std::filesystem::path());
 }

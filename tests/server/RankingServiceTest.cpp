@@ -1,5 +1,6 @@
 // The service over HTTP on a loopback port: pages, headers, registration, refusals.
 #include "RankingService.h"
+#include "Html.h"
 #include "Pages.h"
 
 #include "report/ReportConstants.h"
@@ -7,6 +8,7 @@
 #include "report/kovEncoder.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <regex>
 #include <thread>
@@ -20,18 +22,15 @@ protected:
     RankingServiceTest() {
         std::filesystem::create_directories(directory);
         store = std::make_unique<RankingStore>(directory / "ranking.sqlite");
-        service = std::make_unique<RankingService>(*store, ServiceLimits{5, std::chrono::seconds(3600), false});
-        service->Mount(server, false);
-        port = server.bind_to_any_port("127.0.0.1");
-        serving = std::thread([this] { server.listen_after_bind(); });
+        service = std::make_unique<RankingService>(*store, ServiceLimits{5, std::chrono::seconds(3600), false}, false);
+        server = std::make_unique<HttpServer>(HttpServerSettings{}, *service);
     }
     ~RankingServiceTest() override {
-        server.stop();
-        serving.join();
+        server.reset();
         std::filesystem::remove_all(directory);
     }
 
-    httplib::Client Client() { return httplib::Client("127.0.0.1", port); }
+    httplib::Client Client() { return httplib::Client("127.0.0.1", server->Port()); }
 
     // The game's own report URL, without its scheme and host.
     static std::string ReportPath(const std::string &id, std::int32_t score, std::uint8_t key) {
@@ -51,9 +50,7 @@ protected:
         std::filesystem::path(::testing::TempDir()) / ("mirelo-service-" + std::to_string(::getpid()));
     std::unique_ptr<RankingStore> store;
     std::unique_ptr<RankingService> service;
-    httplib::Server server;
-    int port = 0;
-    std::thread serving;
+    std::unique_ptr<HttpServer> server;
 };
 
 TEST_F(RankingServiceTest, AReportRegistersOnceAndShowsMarkedOnItsRanking) {
@@ -75,8 +72,9 @@ TEST_F(RankingServiceTest, AReportRegistersOnceAndShowsMarkedOnItsRanking) {
     const auto ranking = Client().Get(location);
     ASSERT_TRUE(ranking);
     EXPECT_EQ(ranking->status, 200);
-    EXPECT_NE(ranking->body.find("<tr class=\"new\"><td>1</td><td>&lt;script&gt;alert(1)&lt;/script&gt;</td>"),
-              std::string::npos);
+    EXPECT_NE(
+        ranking->body.find("<tr class=\"new\"><td>1</td><td class=\"name\">&lt;script&gt;alert(1)&lt;/script&gt;</td>"),
+        std::string::npos);
     EXPECT_EQ(ranking->body.find("<script>"), std::string::npos);
 
     // The same form again registers nothing.
@@ -127,8 +125,13 @@ TEST_F(RankingServiceTest, ANameThatBreaksTheRulesShowsTheFormAgain) {
         std::string name;
         const char *message;
     };
-    for (const Case &c : {Case{"   ", "名前を入力してください。"}, Case{std::string(128, 'a'), "名前が長すぎます"},
-                          Case{"a\nb", "名前に使えない文字が入っています。"}}) {
+    std::string accents;
+    for (int i = 0; i < 120; ++i)
+        accents += "\u0301";
+    // One case of each sentence's shape; every fault's own is NameRules' to test.
+    for (const Case &c :
+         {Case{"   ", "名前を入力してください。"}, Case{std::string(128, 'a'), "名前は 127 文字までに"},
+          Case{"\u200B", "目に見える文字を含む名前にしてください。"}, Case{"a" + accents, "結合文字"}}) {
         const auto answer = Register(token, c.name);
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 400);
@@ -136,6 +139,62 @@ TEST_F(RankingServiceTest, ANameThatBreaksTheRulesShowsTheFormAgain) {
         EXPECT_EQ(TokenOf(answer->body), token); // the same form, still good
     }
     EXPECT_EQ(Register(token, "総合の人")->status, 303);
+}
+
+// Loading the same report twice and posting both forms with one name gives one row;
+// the second answer says the name holds that time already.
+TEST_F(RankingServiceTest, TheSameReportTwiceGivesOneRow) {
+    const std::string path = ReportPath("mrlo2", 90000, report::LEVEL_KEY_BASE + 1);
+    const std::string first = TokenOf(Client().Get(path)->body);
+    const std::string second = TokenOf(Client().Get(path)->body);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(Register(first, "二重")->status, 303);
+    const auto again = Register(second, " 二重\u200B"); // the same name once trimmed
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 200);
+    EXPECT_NE(again->body.find("二重さんは、このタイムか、より速いタイムでもう初級のランキングに載っています。"),
+              std::string::npos);
+    EXPECT_NE(again->body.find("href=\"" + EscapeHtml(RankingUrl(1)) + "\""), std::string::npos);
+    EXPECT_EQ(store->Top(1, 100).size(), 1u);
+}
+
+// The least time of each board is 50 ms a panel: one millisecond less is refused, as
+// a report and as a signed form; a signed claim no report can make is a 400, never
+// a fault.
+TEST_F(RankingServiceTest, TimesNoPersonPlaysAndImpossibleClaimsAreRefused) {
+    struct Floor {
+        Board board;
+        std::int32_t least;
+    };
+    for (const Floor f : {Floor{0, 300}, {1, 600}, {2, 1200}, {3, 4800}, {4, 12600}, {5, 19500}}) {
+        const std::string id = report::ReportId(f.board);
+        const auto key = report::ReportKey(f.board);
+        const auto refused = Client().Get(ReportPath(id, f.least - 1, key));
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 400) << id;
+        EXPECT_NE(refused->body.find("このタイムは人が遊べる速さを超えています。"), std::string::npos) << id;
+        EXPECT_EQ(TokenOf(refused->body), "") << id;
+        EXPECT_EQ(Client().Get(ReportPath(id, f.least, key))->status, 200) << id;
+    }
+    const auto signedClaim = [&](Board board, std::int32_t score) {
+        return IssueFormToken(store->FormSecret(), FormClaim{board, score, std::int64_t{1} << 40, NewNonce()});
+    };
+    struct Claim {
+        Board board;
+        std::int32_t score;
+        const char *says;
+    };
+    // Five posts: the fixture's limit per address.
+    for (const Claim c : {Claim{0, -1, "登録できません"}, Claim{0, 86400000, "登録できません"}, // NO_TIME
+                          Claim{7, 5000, "登録できません"}, Claim{5, 19499, "受け付けられません"}}) {
+        const auto answer = Register(signedClaim(c.board, c.score), "名前");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << c.board << " " << c.score;
+        EXPECT_NE(answer->body.find(c.says), std::string::npos) << c.board << " " << c.score;
+    }
+    for (Board board = 0; board <= report::kTotalEntry; ++board)
+        EXPECT_TRUE(store->Top(board, 100).empty());
+    EXPECT_EQ(Register(signedClaim(5, 19500), "名前")->status, 303);
 }
 
 TEST_F(RankingServiceTest, SafetyHeadersOnEveryPageAndLimits) {

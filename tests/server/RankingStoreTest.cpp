@@ -1,12 +1,18 @@
-// The rankings on disk: order, ranks, one registration per form, and what survives a
-// reopening.
+// The rankings on disk: order, ranks, one row per name, one registration per form,
+// what survives a reopening, and the upgrade of a first-version database.
 #include "RankingStore.h"
 
+#include "Moderation.h"
+#include "Schema.h"
+#include "SecretFile.h"
 #include "report/ReportEntry.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -18,7 +24,16 @@ protected:
     RankingStoreTest() { std::filesystem::create_directories(directory); }
     ~RankingStoreTest() override { std::filesystem::remove_all(directory); }
 
-    static FormClaim Claim(Board board, std::int32_t score) { return FormClaim{board, score, 0, NewNonce()}; }
+    // A form that runs out long after the test.
+    static FormClaim Claim(Board board, std::int32_t score) {
+        return FormClaim{board, score, std::int64_t{1} << 40, NewNonce()};
+    }
+    static std::vector<std::string> Names(RankingStore &store, Board board) {
+        std::vector<std::string> names;
+        for (const RankedEntry &entry : store.Top(board, 1000))
+            names.push_back(entry.name + " " + std::to_string(entry.score));
+        return names;
+    }
 
     std::filesystem::path directory =
         std::filesystem::path(::testing::TempDir()) / ("mirelo-ranking-" + std::to_string(::getpid()));
@@ -62,6 +77,7 @@ TEST_F(RankingStoreTest, AFormRegistersOnceAndEverythingSurvivesReopening) {
     }
     RankingStore store(file);
     EXPECT_EQ(store.FormSecret(), secret); // forms shown before a restart still register after it
+    EXPECT_EQ(LoadOrCreateSecret(DefaultSecretFile(file)), secret);
     EXPECT_TRUE(store.Register(claim, "三回目", 3).AlreadyUsed());
     const auto top = store.Top(5, 100);
     ASSERT_EQ(top.size(), 1u);
@@ -77,8 +93,10 @@ TEST_F(RankingStoreTest, RegistrationsAtOnceShareCommitsAndAFormStillRegistersOn
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 20; ++i)
-                EXPECT_TRUE(store.Register(Claim(t % 6, 1000 + i), "並行", i).id);
+                EXPECT_TRUE(store.Register(Claim(t % 6, 1000 + i), "並行" + std::to_string(t * 100 + i), i).id);
             if (store.Register(shared, "同じフォーム", 0).id) ++sharedRegistered;
+            // One name from every thread, in the same batches: one row, the best.
+            store.Register(Claim(4, 5000 - t), "同じ名前", 0);
         });
     }
     for (auto &thread : threads)
@@ -87,8 +105,48 @@ TEST_F(RankingStoreTest, RegistrationsAtOnceShareCommitsAndAFormStillRegistersOn
     std::size_t stored = 0;
     for (Board board = 0; board <= report::kTotalEntry; ++board)
         stored += store.Top(board, 1000).size();
-    EXPECT_EQ(stored, 8u * 20u + 1u);
+    EXPECT_EQ(stored, 8u * 20u + 2u);
+    const auto sameName = Names(store, 4);
+    EXPECT_EQ(std::count(sameName.begin(), sameName.end(), "同じ名前 4993"), 1);
     EXPECT_TRUE(store.IntegrityOk());
+}
+
+TEST_F(RankingStoreTest, ANameHoldsOneRowPerBoardItsBestTime) {
+    RankingStore store(file);
+    const auto first = store.Register(Claim(0, 5000), "山田", 100);
+    ASSERT_EQ(first.outcome, Registration::Outcome::Stored);
+    store.Register(Claim(0, 4500), "先", 101);
+    store.Register(Claim(1, 9000), "山田", 102); // another board: a row of its own
+
+    struct Case {
+        std::int32_t score;
+        Registration::Outcome outcome;
+        std::vector<std::string> board0;
+    };
+    std::vector<FormClaim> refused;
+    for (const Case &c : {
+             Case{5000, Registration::Outcome::NameHoldsBetter, {"先 4500", "山田 5000"}}, // equal
+             Case{6000, Registration::Outcome::NameHoldsBetter, {"先 4500", "山田 5000"}}, // worse
+             Case{4500, Registration::Outcome::Stored, {"先 4500", "山田 4500"}},          // better, ties after
+             Case{4000, Registration::Outcome::Stored, {"山田 4000", "先 4500"}},
+         }) {
+        const FormClaim claim = Claim(0, c.score);
+        const Registration registration = store.Register(claim, "山田", 200 + c.score);
+        EXPECT_EQ(registration.outcome, c.outcome) << c.score;
+        EXPECT_EQ(Names(store, 0), c.board0) << c.score;
+        if (c.outcome == Registration::Outcome::NameHoldsBetter) {
+            EXPECT_FALSE(registration.id);
+            refused.push_back(claim);
+            continue;
+        }
+        // The better time is a new row: a new id, rank and date; the old row is gone.
+        ASSERT_TRUE(registration.id);
+        EXPECT_EQ(store.Entry(0, *registration.id)->registeredAt, 200 + c.score);
+        EXPECT_FALSE(store.Entry(0, *first.id));
+    }
+    EXPECT_EQ(Names(store, 1), std::vector<std::string>{"山田 9000"});
+    // A refused registration does not use its form up: it registers another name.
+    EXPECT_EQ(store.Register(refused.front(), "別の人", 300).outcome, Registration::Outcome::Stored);
 }
 
 TEST_F(RankingStoreTest, NamesAreDataNotSql) {
@@ -102,6 +160,77 @@ TEST_F(RankingStoreTest, NamesAreDataNotSql) {
 TEST_F(RankingStoreTest, AnUnusableFileIsAStoreError) {
     std::filesystem::create_directories(file); // a directory where the database should be
     EXPECT_THROW(RankingStore{file}, StoreError);
+}
+
+// A database of the service's first version, from its own statements: at start it is
+// upgraded in place, every name keeps its best row, used forms stay used, and its
+// secret moves out to the secret file once.
+TEST_F(RankingStoreTest, AFirstVersionDatabaseIsUpgradedAndItsSecretMovedOut) {
+    {
+        std::ifstream fixture(MIRELO_SERVER_FIXTURES "/ranking-version1.sql");
+        std::stringstream sql;
+        sql << fixture.rdbuf();
+        Connection old(file);
+        Execute(old.db, sql.str().c_str());
+        ASSERT_EQ(SchemaVersionOf(old.db), 1);
+    }
+    Secret legacy{};
+    for (std::size_t i = 0; i < legacy.size(); ++i)
+        legacy[i] = static_cast<std::uint8_t>(i);
+    const FormClaim usedBefore{0, 5000, std::int64_t{1} << 40, Nonce{2}}; // the nonce of row 2, a dropped duplicate
+    {
+        RankingStore store(file);
+        EXPECT_EQ(store.FormSecret(), legacy);
+        // The names that show as nothing are hidden (and logged), not lost.
+        EXPECT_EQ(Names(store, 0), (std::vector<std::string>{"Jos\u00E9 70000", "山田 83123"}));
+        EXPECT_EQ(Names(store, 3), (std::vector<std::string>{"<b>太字</b> 40000", "山田 41000"}));
+        EXPECT_EQ(Names(store, 5), std::vector<std::string>{"総合の人 150000"});
+        EXPECT_EQ(store.Entry(0, 4)->rank, 1); // ids kept
+        EXPECT_TRUE(store.Register(usedBefore, "新しい人", 2000).AlreadyUsed());
+        const auto next = store.Register(Claim(2, 9000), "次", 2000).id;
+        ASSERT_TRUE(next);
+        EXPECT_GT(*next, 9);
+        EXPECT_TRUE(store.IntegrityOk());
+    }
+    const auto upgraded = OpenForModeration(file);
+    EXPECT_EQ(SchemaVersionOf(upgraded->db), kSchemaVersion);
+    std::vector<std::string> every;
+    for (const ListedEntry &entry : ListEntries(*upgraded, {}))
+        every.push_back(std::to_string(entry.id) + (entry.hidden ? " hidden" : ""));
+    EXPECT_EQ(every, (std::vector<std::string>{"4", "1", "6 hidden", "7 hidden", "10", "8", "9", "5"}));
+    Statement log(upgraded->db, "SELECT count(*) FROM moderation_log WHERE action = 'hide'");
+    Use logged(log);
+    logged.Step();
+    EXPECT_EQ(logged.Int(0), 2);
+    EXPECT_FALSE(SecretInDatabase(upgraded->db));
+    for (const char *suffix : {"", "-wal"}) {
+        std::ifstream raw(file.string() + suffix, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find(std::string(legacy.begin(), legacy.end())), std::string::npos) << suffix;
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(DefaultSecretFile(file).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    // Once: the next start reads the file and changes nothing.
+    EXPECT_EQ(RankingStore(file).FormSecret(), legacy);
+}
+
+// A copy of the database (as a backup makes it) holds no secret: a service started on
+// it alone mints its own, and a form of the first never registers there.
+TEST_F(RankingStoreTest, ACopyOfTheDatabaseMintsNothing) {
+    const std::filesystem::path copy = directory / "copy.sqlite";
+    std::string token;
+    {
+        RankingStore store(file);
+        store.Register(Claim(2, 9000), "元", 1);
+        token = IssueFormToken(store.FormSecret(), Claim(2, 8000));
+        Connection source(file);
+        Execute(source.db, ("VACUUM INTO '" + copy.string() + "'").c_str());
+    }
+    RankingStore copied(copy);
+    EXPECT_EQ(Names(copied, 2), std::vector<std::string>{"元 9000"});
+    EXPECT_FALSE(CheckFormToken(copied.FormSecret(), token, Clock::now()));
+    EXPECT_NE(copied.FormSecret(), RankingStore(file).FormSecret());
 }
 
 } // namespace

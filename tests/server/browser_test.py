@@ -69,6 +69,29 @@ def save_screenshot(name):
         driver.save_screenshot(os.path.join(shots, name))
 
 
+def type_name(name):
+    """Puts the name in the box as it is: the driver cannot type characters beyond the BMP."""
+    driver.execute_script("document.getElementById('name').value = arguments[0]", name)
+
+
+def fits_the_page():
+    """The whole page, as a full screenshot takes it, is no wider than the window."""
+    metrics = driver.execute_cdp_cmd("Page.getLayoutMetrics", {})
+    content, viewport = metrics["cssContentSize"], metrics["cssLayoutViewport"]
+    table = driver.execute_script("return document.querySelector('table').getBoundingClientRect().right")
+    return content["width"] <= viewport["clientWidth"] and table <= viewport["clientWidth"]
+
+
+def text_inside_its_cell(cell):
+    """The rectangles of a cell and of its text: the text's lies inside the cell's."""
+    return driver.execute_script("""
+        const cell = arguments[0], range = document.createRange();
+        range.selectNodeContents(cell);
+        const c = cell.getBoundingClientRect(), t = range.getBoundingClientRect();
+        return t.left >= c.left && t.right <= c.right && t.top >= c.top && t.bottom <= c.bottom &&
+               getComputedStyle(cell).overflowY != 'visible';""", cell)
+
+
 def submit():
     """Sends the form and waits until the next page has replaced this one."""
     page = driver.find_element(By.TAG_NAME, "html")
@@ -131,6 +154,44 @@ try:
     if names != ["山田 太郎", "<script>alert(1)</script>"]:
         fail(f"the ranking holds {names}")
 
+    # The names that showed as blank rows or drew over others: each shows the form again
+    # with the sentence of what to change, and stores nothing.
+    worst = [("\u200b", "目に見える文字を含む名前にしてください。"),
+             ("\u3164", "目に見える文字を含む名前にしてください。"),
+             ("".join(chr(0xE0041 + i) for i in range(5)), "目に見える文字を含む名前にしてください。"),
+             ("\u2000", "名前を入力してください。"),
+             ("a" + "\u0301" * 120, "一つの文字に重ねる記号（結合文字）は 3 つまでにしてください。"),
+             ("a\u202eb", "文字の向きを変える制御文字を名前から取り除いてください。")]
+    for name, sentence in worst:
+        driver.get(url)
+        type_name(name)
+        submit()
+        fault = driver.find_elements(By.CSS_SELECTOR, "p.fault")
+        if not fault or fault[0].text != sentence or not driver.find_elements(By.ID, "name"):
+            fail(f"the name {name[:8]!r} was not refused with {sentence!r}: {driver.page_source[:300]}")
+        if sentence.startswith("一つの文字"):
+            save_screenshot("ranking-name-refused.png")
+
+    # A 127-letter name with no break, and one with three marks on every letter: both
+    # registered, both inside their cells, and the table no wider than the window.
+    for name in ["W" * 127, "Z\u0351\u0352\u0357" * 20]:
+        driver.get(url)
+        type_name(name)
+        submit()
+        if "new=" not in driver.current_url:
+            fail(f"the name {name[:8]!r} was not registered: {driver.page_source[:300]}")
+        cell = driver.find_element(By.CSS_SELECTOR, "tr.new td.name")
+        if cell.text != name:
+            fail(f"the new entry shows as {cell.text!r}")
+        if not text_inside_its_cell(cell):
+            fail(f"the name {name[:8]!r} draws outside its cell")
+        if not fits_the_page():
+            fail(f"the name {name[:8]!r} made the page wider than the window")
+        save_screenshot("ranking-long-name.png" if name.startswith("W") else "ranking-stacked-marks.png")
+    names = [cell.text for cell in driver.find_elements(By.CSS_SELECTOR, "tbody td:nth-child(2)")]
+    if len(names) != 4:
+        fail(f"the ranking holds {names}")
+
     # A tampered check token: the page that says the report could not be verified.
     tampered = url[:-1] + ("A" if url[-1] != "A" else "B")
     driver.get(tampered)
@@ -145,7 +206,8 @@ try:
     submit()
     if "登録できません" not in driver.find_element(By.TAG_NAME, "h1").text:
         fail("a tampered form token was not refused")
-    print("report page, registration, ranking, second post, script name and tampering all as expected")
+    print("report page, registration, ranking, second post, script name, worst names, long names and tampering "
+          "all as expected")
 finally:
     driver.quit()
     service.stop()

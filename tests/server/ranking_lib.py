@@ -5,6 +5,7 @@ import os
 import re
 import signal
 import subprocess
+import threading
 import urllib.parse
 
 
@@ -22,6 +23,17 @@ class Service:
             raise RuntimeError("the service did not start: " + line + self.process.stderr.read())
         self.scheme, self.port = match.group(1), int(match.group(2))
         self.first_line = line
+        # Its output is read as it comes, so a full pipe never stops it.
+        self.output, self.errors = [], []
+        self.readers = [threading.Thread(target=self._collect, args=(stream, lines), daemon=True)
+                        for stream, lines in ((self.process.stdout, self.output), (self.process.stderr, self.errors))]
+        for reader in self.readers:
+            reader.start()
+
+    @staticmethod
+    def _collect(stream, lines):
+        for line in stream:
+            lines.append(line.rstrip("\n"))
 
     def kill(self):
         self.process.kill()

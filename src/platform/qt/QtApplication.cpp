@@ -8,28 +8,37 @@
 #include <QSocketNotifier>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
-#include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace mirelo::platform::qt {
 
 namespace {
-// A signal handler may only write to a descriptor; the event loop reads the other end.
+// The standard self-pipe: a signal handler may only write to a descriptor, and the
+// event loop reads the other end. Both ends are non-blocking, so a burst of signals
+// that fills the pipe never stops the handler, which runs on the main thread, the
+// one that empties it: a byte already waiting is request enough.
 std::array<int, 2> signalPipe{-1, -1};
 
 extern "C" void OnTerminationSignal(int) {
+    // The signal may come between a failed call and the reading of its errno.
+    const int savedErrno = errno;
     const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
-// Turns a termination request into the main window's close command.
+// Turns a termination request into the main window's close command; the close saves
+// and ends the process, so a burst of signals ends the game once.
 void CloseOnTerminationSignal(QWidget &mainWindow, QObject &owner) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe.data()) != 0) return;
-    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &owner);
+    if (::pipe2(signalPipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &owner);
     QObject::connect(notifier, &QSocketNotifier::activated, &mainWindow, [&mainWindow] {
-        char byte = 0;
-        [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
+        std::array<char, 256> bytes{};
+        while (::read(signalPipe[0], bytes.data(), bytes.size()) > 0) {
+        }
         mainWindow.close();
     });
     struct sigaction action {};

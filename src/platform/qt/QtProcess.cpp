@@ -10,7 +10,7 @@
 
 namespace mirelo::platform::qt {
 
-bool QtProcess::OtherInstanceRunning() {
+InstanceGuard QtProcess::TakeInstanceGuard() {
     if (!lock_) {
         lock_ = std::make_unique<QtInstanceLock>(ScoreFilePath());
         // Whatever handler is set at the time of the request.
@@ -18,7 +18,15 @@ bool QtProcess::OtherInstanceRunning() {
             if (comeForward_) comeForward_();
         });
     }
-    return !lock_->TryTake();
+    switch (lock_->TryTake()) {
+    case QtInstanceLock::Outcome::Taken:
+        return {};
+    case QtInstanceLock::Outcome::HeldByAnother:
+        return {InstanceGuard::State::HeldByOtherInstance, {}};
+    case QtInstanceLock::Outcome::NoSafePlace:
+        break;
+    }
+    return {InstanceGuard::State::NoSafePlace, ToPath(lock_->RefusedPlace())};
 }
 
 void QtProcess::AskOtherInstanceToComeForward() {

@@ -19,8 +19,8 @@ public:
     QtProcess(const QtProcess &) = delete;
     QtProcess &operator=(const QtProcess &) = delete;
 
-    // Takes the lock on the first call; true when another living process holds it.
-    bool OtherInstanceRunning() override;
+    // Takes the lock on the first call (see QtInstanceLock).
+    InstanceGuard TakeInstanceGuard() override;
     void AskOtherInstanceToComeForward() override;
     // What the holder of the lock does when a second start asks it to come forward.
     void SetComeForwardHandler(std::function<void()> handler);

@@ -1,0 +1,69 @@
+#include "HttpExchange.h"
+
+#include <algorithm>
+#include <microhttpd.h>
+#include <strings.h>
+
+namespace mirelo::ranking {
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The library's own decoder, the one it uses for the query.
+std::string Decoded(std::string_view text) {
+    std::string value(text);
+    std::replace(value.begin(), value.end(), '+', ' ');
+    value.resize(MHD_http_unescape(value.data()));
+    return value;
+}
+
+} // namespace
+
+std::size_t HttpRequest::ParamCount(std::string_view name) const {
+    const auto named = [name](const auto &field) { return field.first == name; };
+    return static_cast<std::size_t>(std::count_if(query.begin(), query.end(), named) +
+                                    std::count_if(form.begin(), form.end(), named));
+}
+
+std::string HttpRequest::Param(std::string_view name) const {
+    for (const HttpFields *fields : {&query, &form})
+        for (const auto &[key, value] : *fields)
+            if (key == name) return value;
+    return {};
+}
+
+std::vector<std::string> HttpRequest::HeaderValues(std::string_view name) const {
+    std::vector<std::string> values;
+    for (const auto &[key, value] : headers)
+        if (SameName(key, name)) values.push_back(value);
+    return values;
+}
+
+void HttpResponse::SetHeader(std::string_view name, std::string value) {
+    std::erase_if(headers, [name](const auto &field) { return SameName(field.first, name); });
+    headers.emplace_back(std::string(name), std::move(value));
+}
+
+void HttpResponse::SetContent(std::string content, std::string contentType) {
+    body = std::move(content);
+    SetHeader("Content-Type", std::move(contentType));
+}
+
+HttpFields ParseUrlEncoded(std::string_view text) {
+    HttpFields fields;
+    while (!text.empty()) {
+        const auto amp = text.find('&');
+        const std::string_view pair = text.substr(0, amp);
+        text = amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1);
+        if (pair.empty()) continue;
+        const auto equals = pair.find('=');
+        fields.emplace_back(Decoded(pair.substr(0, equals)),
+                            equals == std::string_view::npos ? std::string() : Decoded(pair.substr(equals + 1)));
+    }
+    return fields;
+}
+
+} // namespace mirelo::ranking

@@ -1,0 +1,317 @@
+#include "HttpServer.h"
+
+#include "ServiceLog.h"
+
+#include <microhttpd.h>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <random>
+#include <string_view>
+
+namespace mirelo::ranking {
+
+namespace {
+
+// Connections waiting to be accepted; the kernel caps it at net.core.somaxconn.
+constexpr int kListenBacklog = 4096;
+// How long a daemon replaced by a new certificate may keep its connections.
+constexpr std::chrono::seconds kRetireGrace{60};
+// TLS 1.2 and 1.3 only, with GnuTLS's usual choice of ciphers.
+constexpr const char *kTlsPriorities = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
+
+// A listening socket of our own, so its backlog is ours and, when the daemon is
+// replaced, the socket stays open in between.
+int OpenListeningSocket(const std::string &host, int port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo *found = nullptr;
+    const std::string where = host + ":" + std::to_string(port);
+    if (const int error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); error != 0)
+        throw HttpServerError("cannot listen on " + where + ": " + ::gai_strerror(error));
+    const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, &::freeaddrinfo);
+    for (const addrinfo *address = found; address; address = address->ai_next) {
+        const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) continue;
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(fd, address->ai_addr, address->ai_addrlen) == 0 && ::listen(fd, kListenBacklog) == 0) return fd;
+        ::close(fd);
+    }
+    throw HttpServerError("cannot listen on " + where);
+}
+
+int PortOf(int fd) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) return 0;
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+}
+
+// "192.0.2.7" or "2001:db8::7"; an IPv4 client of a dual-stack socket as IPv4.
+std::string AddressText(const sockaddr *address) {
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    if (address->sa_family == AF_INET) {
+        const auto &v4 = *reinterpret_cast<const sockaddr_in *>(address);
+        return ::inet_ntop(AF_INET, &v4.sin_addr, text.data(), text.size());
+    }
+    if (address->sa_family == AF_INET6) {
+        const auto &v6 = *reinterpret_cast<const sockaddr_in6 *>(address);
+        if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr))
+            return ::inet_ntop(AF_INET, v6.sin6_addr.s6_addr + 12, text.data(), text.size());
+        return ::inet_ntop(AF_INET6, &v6.sin6_addr, text.data(), text.size());
+    }
+    return {};
+}
+
+// As many connections as open files allow, less a few for the database and the logs.
+unsigned ConnectionLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return 60000;
+    return static_cast<unsigned>(std::clamp<rlim_t>(files.rlim_cur, 128, 65536) - 64);
+}
+
+std::string Lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// What the library says about one client going over a limit or sending a request it
+// cannot take: the client's doing, answered or closed already, and an attacker could
+// fill the log with it.
+constexpr std::array<std::string_view, 4> kClientFaults = {
+    "Server reached connection limit",
+    "Error processing request (HTTP response code is 4",
+    "Not enough memory in pool",
+    "Closing connection (failed to create response header)",
+};
+
+void LogLibraryFault(void *, const char *format, va_list arguments) {
+    std::array<char, 512> text{};
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    std::string line = text.data();
+    for (const std::string_view fault : kClientFaults)
+        if (line.starts_with(fault)) return;
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    WriteFault("-", line);
+}
+
+// 16 hex digits: a random start, so ids of two runs differ, then a count.
+std::string NextRequestId() {
+    static const std::uint64_t start = (std::uint64_t{std::random_device{}()} << 32);
+    static std::atomic<std::uint64_t> count{0};
+    std::array<char, 17> text{};
+    std::snprintf(text.data(), text.size(), "%016llx",
+                  static_cast<unsigned long long>(start + count.fetch_add(1, std::memory_order_relaxed)));
+    return text.data();
+}
+
+} // namespace
+
+// One request from its request line to its end.
+struct HttpServer::Exchange {
+    HttpRequest request;
+    std::string target; // as sent
+    std::string body;
+    bool begun = false; // its head is whole and read into `request`
+    int status = 0;
+    std::size_t bytes = 0;
+    std::chrono::system_clock::time_point began = std::chrono::system_clock::now();
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+struct HttpServer::Glue {
+    static MHD_Result OnRequest(void *cls, MHD_Connection *connection, const char *url, const char *method,
+                                const char *, const char *upload, std::size_t *uploadSize, void **state) {
+        HttpServer &server = *static_cast<HttpServer *>(cls);
+        if (!*state) return MHD_NO; // OnRequestLine always comes first
+        Exchange &exchange = *static_cast<Exchange *>(*state);
+        if (!exchange.begun) {
+            exchange.begun = true;
+            Begin(connection, url, method, exchange.request);
+            // A body declared too large is refused before it is read.
+            const char *length =
+                MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+            if (length && std::strtoull(length, nullptr, 10) > server.settings_.mostBodyBytes)
+                return Refuse(server, connection, exchange, MHD_HTTP_CONTENT_TOO_LARGE);
+            return MHD_YES;
+        }
+        if (*uploadSize > 0) {
+            // A chunked body over the limit: its connection is closed.
+            if (exchange.body.size() + *uploadSize > server.settings_.mostBodyBytes) return MHD_NO;
+            exchange.body.append(upload, *uploadSize);
+            *uploadSize = 0;
+            return MHD_YES;
+        }
+        for (const std::string &type : exchange.request.HeaderValues(MHD_HTTP_HEADER_CONTENT_TYPE))
+            if (Lowered(type).starts_with("application/x-www-form-urlencoded"))
+                exchange.request.form = ParseUrlEncoded(exchange.body);
+        HttpResponse response;
+        try {
+            server.handler_.Handle(exchange.request, response);
+        } catch (...) {
+            return Refuse(server, connection, exchange, MHD_HTTP_INTERNAL_SERVER_ERROR);
+        }
+        return Queue(connection, exchange, response);
+    }
+
+    // The first the library says of a request: its target, before anything is parsed.
+    static void *OnRequestLine(void *, const char *target, MHD_Connection *) {
+        auto exchange = std::make_unique<Exchange>();
+        exchange->target = target;
+        exchange->request.id = NextRequestId();
+        return exchange.release(); // the request's state; taken back in OnCompleted
+    }
+
+    static void OnCompleted(void *cls, MHD_Connection *, void **state, MHD_RequestTerminationCode) {
+        const std::unique_ptr<Exchange> exchange(static_cast<Exchange *>(*state));
+        *state = nullptr;
+        if (!exchange || !exchange->begun) return; // a head never whole: refused or cut by the library
+        const HttpOutcome outcome{exchange->target, exchange->status, exchange->bytes, exchange->began,
+                                  std::chrono::steady_clock::now() - exchange->start};
+        try {
+            static_cast<HttpServer *>(cls)->handler_.Completed(exchange->request, outcome);
+        } catch (...) {
+            // Only the logs and counters miss it.
+        }
+    }
+
+    static void OnConnection(void *cls, MHD_Connection *, void **, MHD_ConnectionNotificationCode code) {
+        static_cast<HttpServer *>(cls)->handler_.ConnectionsChanged(code == MHD_CONNECTION_NOTIFY_STARTED ? 1 : -1);
+    }
+
+    static void Begin(MHD_Connection *connection, const char *url, const char *method, HttpRequest &request) {
+        request.method = method;
+        request.path = url;
+        MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &AddField, &request.headers);
+        MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, &AddField, &request.query);
+        if (const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+            request.peer = AddressText(info->client_addr);
+    }
+
+    static MHD_Result AddField(void *fields, MHD_ValueKind, const char *name, std::size_t nameSize, const char *value,
+                               std::size_t valueSize) {
+        static_cast<HttpFields *>(fields)->emplace_back(std::string(name, nameSize),
+                                                        value ? std::string(value, valueSize) : std::string());
+        return MHD_YES;
+    }
+
+    static MHD_Result Refuse(HttpServer &server, MHD_Connection *connection, Exchange &exchange, int status) {
+        HttpResponse response;
+        try {
+            server.handler_.Refuse(status, response);
+        } catch (...) {
+            response = HttpResponse{};
+        }
+        response.status = status;
+        return Queue(connection, exchange, response);
+    }
+
+    static MHD_Result Queue(MHD_Connection *connection, Exchange &exchange, const HttpResponse &response) {
+        exchange.status = response.status;
+        exchange.bytes = exchange.request.method == "HEAD" ? 0 : response.body.size();
+        const std::unique_ptr<MHD_Response, decltype(&MHD_destroy_response)> answer(
+            MHD_create_response_from_buffer(response.body.size(), const_cast<char *>(response.body.data()),
+                                            MHD_RESPMEM_MUST_COPY),
+            &MHD_destroy_response);
+        if (!answer) return MHD_NO;
+        for (const auto &[name, value] : response.headers)
+            if (MHD_add_response_header(answer.get(), name.c_str(), value.c_str()) != MHD_YES) return MHD_NO;
+        return MHD_queue_response(connection, static_cast<unsigned>(response.status), answer.get());
+    }
+};
+
+void HttpServer::DaemonStop::operator()(MHD_Daemon *daemon) const { MHD_stop_daemon(daemon); }
+
+HttpServer::HttpServer(HttpServerSettings settings, HttpHandler &handler)
+    : settings_(std::move(settings)), handler_(handler) {
+    listening_ = OpenListeningSocket(settings_.host, settings_.port);
+    port_ = PortOf(listening_);
+    auto tls = settings_.tls ? std::make_unique<TlsIdentity>(*settings_.tls) : nullptr;
+    current_ = Start(std::move(tls));
+    if (!current_.daemon) {
+        ::close(listening_);
+        throw HttpServerError("cannot serve on " + settings_.host + ":" + std::to_string(port_));
+    }
+    retirer_ = std::jthread([this](std::stop_token stop) { RetireIdleDaemons(stop); });
+}
+
+HttpServer::~HttpServer() = default;
+
+void HttpServer::ReplaceIdentity(TlsIdentity identity) {
+    const std::lock_guard lock(mutex_);
+    if (!current_.tls) throw HttpServerError("plain HTTP has no certificate to replace");
+    Served next = Start(std::make_unique<TlsIdentity>(std::move(identity)));
+    if (!next.daemon) throw HttpServerError("cannot serve with the new certificate and key");
+    // Both accept on the socket for a moment; then the old one lets it go, so no
+    // connection waits or is refused, and keeps what it holds.
+    MHD_quiesce_daemon(current_.daemon.get());
+    current_.retireBy = std::chrono::steady_clock::now() + kRetireGrace;
+    retiring_.push_back(std::exchange(current_, std::move(next)));
+    retired_.notify_all();
+}
+
+void HttpServer::RetireIdleDaemons(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    while (!stop.stop_requested()) {
+        // Asleep until a daemon is replaced; then a look at it five times a second.
+        retired_.wait(lock, stop, [this] { return !retiring_.empty(); });
+        retired_.wait_for(lock, stop, std::chrono::milliseconds(200), [] { return false; });
+        const auto now = std::chrono::steady_clock::now();
+        const auto busy = [now](const Served &served) {
+            const MHD_DaemonInfo *info = MHD_get_daemon_info(served.daemon.get(), MHD_DAEMON_INFO_CURRENT_CONNECTIONS);
+            return info && info->num_connections > 0 && now < served.retireBy;
+        };
+        const auto idle = std::stable_partition(retiring_.begin(), retiring_.end(), busy);
+        std::vector<Served> done(std::make_move_iterator(idle), std::make_move_iterator(retiring_.end()));
+        retiring_.erase(idle, retiring_.end());
+        lock.unlock();
+        done.clear(); // stops them, outside the lock
+        lock.lock();
+    }
+}
+
+HttpServer::Served HttpServer::Start(std::unique_ptr<TlsIdentity> tls) {
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+    std::vector<MHD_OptionItem> options = {
+        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&LogLibraryFault), nullptr},
+        {MHD_OPTION_LISTEN_SOCKET, listening_, nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit(), nullptr},
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<intptr_t>(settings_.connectionsPerAddress), nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kMostHeadBytes), nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(kIdleTimeout.count()), nullptr},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Glue::OnRequestLine), this},
+        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Glue::OnCompleted), this},
+        {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Glue::OnConnection), this},
+    };
+    if (settings_.threads > 1) options.push_back({MHD_OPTION_THREAD_POOL_SIZE, settings_.threads, nullptr});
+    if (tls) {
+        flags |= MHD_USE_TLS;
+        options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, tls->certificateChain.data()});
+        options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, tls->privateKey.data()});
+        options.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char *>(kTlsPriorities)});
+    }
+    options.push_back({MHD_OPTION_END, 0, nullptr});
+    Served served;
+    served.tls = std::move(tls);
+    served.daemon.reset(MHD_start_daemon(flags, 0, nullptr, nullptr, &Glue::OnRequest, this, MHD_OPTION_ARRAY,
+                                         options.data(), MHD_OPTION_END));
+    return served;
+}
+
+} // namespace mirelo::ranking

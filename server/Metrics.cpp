@@ -1,0 +1,110 @@
+#include "Metrics.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <utility>
+
+namespace mirelo::ranking::metrics {
+
+namespace {
+
+// Upper bounds of the buckets, in seconds: from a page out of memory to a slow disk.
+constexpr std::array<double, 12> kBounds = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5};
+
+class Histogram {
+public:
+    void Observe(std::chrono::steady_clock::duration duration) {
+        const double seconds = std::chrono::duration<double>(duration).count();
+        for (std::size_t i = 0; i < kBounds.size(); ++i)
+            if (seconds <= kBounds[i]) buckets_[i].fetch_add(1, std::memory_order_relaxed);
+        nanoseconds_.fetch_add(static_cast<std::uint64_t>(std::chrono::nanoseconds(duration).count()),
+                               std::memory_order_relaxed);
+        count_.fetch_add(1, std::memory_order_relaxed);
+    }
+    void Write(std::ostream &out, const char *name, const char *help) const {
+        out << "# HELP " << name << ' ' << help << "\n# TYPE " << name << " histogram\n";
+        for (std::size_t i = 0; i < kBounds.size(); ++i)
+            out << name << "_bucket{le=\"" << kBounds[i] << "\"} " << buckets_[i].load() << '\n';
+        const std::uint64_t count = count_.load();
+        out << name << "_bucket{le=\"+Inf\"} " << count << '\n'
+            << name << "_sum " << static_cast<double>(nanoseconds_.load()) / 1e9 << '\n'
+            << name << "_count " << count << '\n';
+    }
+
+private:
+    std::array<std::atomic<std::uint64_t>, kBounds.size()> buckets_{};
+    std::atomic<std::uint64_t> nanoseconds_{0};
+    std::atomic<std::uint64_t> count_{0};
+};
+
+struct Figures {
+    std::mutex requestsMutex;
+    std::map<std::pair<std::string, int>, std::uint64_t> requests; // routes and statuses are few
+    std::atomic<std::uint64_t> registrations{0};
+    std::array<std::atomic<std::uint64_t>, 4> refusals{};
+    std::atomic<std::int64_t> connections{0};
+    Histogram requestDuration;
+    Histogram commitDuration;
+};
+
+Figures &TheFigures() {
+    static Figures figures;
+    return figures;
+}
+
+constexpr std::array<const char *, 4> kRefusalNames = {"token", "name", "floor", "limit"};
+
+} // namespace
+
+void CountRefusal(Refusal reason) {
+    TheFigures().refusals.at(static_cast<std::size_t>(reason)).fetch_add(1, std::memory_order_relaxed);
+}
+
+void CountRegistration() { TheFigures().registrations.fetch_add(1, std::memory_order_relaxed); }
+
+void CountRequest(std::string_view route, int status, std::chrono::steady_clock::duration duration) {
+    Figures &figures = TheFigures();
+    figures.requestDuration.Observe(duration);
+    const std::lock_guard lock(figures.requestsMutex);
+    ++figures.requests[{std::string(route), status}];
+}
+
+void CountConnections(int change) { TheFigures().connections.fetch_add(change, std::memory_order_relaxed); }
+
+void ObserveCommit(std::chrono::steady_clock::duration duration) { TheFigures().commitDuration.Observe(duration); }
+
+std::string PrometheusText() {
+    Figures &figures = TheFigures();
+    std::ostringstream out;
+    out.precision(12);
+    out << "# HELP mirelo_ranking_requests_total Requests answered, by route and status.\n"
+        << "# TYPE mirelo_ranking_requests_total counter\n";
+    {
+        const std::lock_guard lock(figures.requestsMutex);
+        for (const auto &[key, count] : figures.requests)
+            out << "mirelo_ranking_requests_total{route=\"" << key.first << "\",status=\"" << key.second << "\"} "
+                << count << '\n';
+    }
+    out << "# HELP mirelo_ranking_registrations_total Names registered.\n"
+        << "# TYPE mirelo_ranking_registrations_total counter\n"
+        << "mirelo_ranking_registrations_total " << figures.registrations.load() << '\n'
+        << "# HELP mirelo_ranking_refusals_total Registrations refused, by reason.\n"
+        << "# TYPE mirelo_ranking_refusals_total counter\n";
+    for (std::size_t i = 0; i < kRefusalNames.size(); ++i)
+        out << "mirelo_ranking_refusals_total{reason=\"" << kRefusalNames[i] << "\"} " << figures.refusals[i].load()
+            << '\n';
+    out << "# HELP mirelo_ranking_open_connections Client connections open now.\n"
+        << "# TYPE mirelo_ranking_open_connections gauge\n"
+        << "mirelo_ranking_open_connections " << figures.connections.load() << '\n';
+    figures.requestDuration.Write(out, "mirelo_ranking_request_duration_seconds",
+                                  "Time from a request's first byte to its answer's last.");
+    figures.commitDuration.Write(out, "mirelo_ranking_commit_duration_seconds",
+                                 "Time of a database commit, its wait for the disk included.");
+    return out.str();
+}
+
+} // namespace mirelo::ranking::metrics

@@ -1,0 +1,181 @@
+#include "Subcommands.h"
+
+#include "CommandLine.h"
+#include "Moderation.h"
+#include "Pages.h"
+#include "report/ReportEntry.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <ostream>
+
+namespace mirelo::ranking {
+
+const char *const kSubcommandUsage = R"(Usage: mirelo-ranking list --db FILE [--board ID] [--name TEXT]
+       mirelo-ranking hide --db FILE ID... [--reason TEXT]
+       mirelo-ranking unhide --db FILE ID... [--reason TEXT]
+       mirelo-ranking backup --db FILE --to FILE
+
+Work on the rankings database, also while the service runs on it.
+
+  list     the entries with their ids, boards, names, times, dates and whether
+           hidden; --board keeps one board (its id as in the ranking's URL: mrlo1
+           to mrlo5 for the levels, mrlo for the total), --name the entries whose
+           name holds TEXT
+  hide     takes the entries off every page and rank at once; while hidden, the
+           name cannot register on that board again. Each change is kept in the
+           database's moderation log with its time and --reason
+  unhide   shows them again
+  backup   a consistent copy made while registrations go on (SQLite's online
+           backup), checked before it takes the name given with --to. It holds
+           no secret: keep the secret file (--secret of the service) apart. To
+           restore, stop the service and copy the file back in place of the
+           database (removing any FILE-wal and FILE-shm beside it).
+)";
+
+namespace {
+
+constexpr std::string_view kNames[] = {"list", "hide", "unhide", "backup"};
+
+std::int64_t EntryId(const std::string &text) {
+    std::int64_t id = 0;
+    const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (fault != std::errc() || end != text.data() + text.size() || id <= 0)
+        throw CommandLineError("an entry id is a whole number from 1, not \"" + text + "\"");
+    return id;
+}
+
+std::string IsoTime(std::int64_t unixSeconds) {
+    const auto time = static_cast<std::time_t>(unixSeconds);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// A name as a terminal can show it on one line: control characters (which names of
+// older versions may hold) as U+FFFD.
+std::string OnOneLine(std::string name) {
+    std::string shown;
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            shown += "\uFFFD";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+void Print(std::ostream &out, const ListedEntry &entry) {
+    out << entry.id << '\t' << report::ReportId(entry.board) << '\t' << OnOneLine(entry.name) << '\t' << entry.score
+        << '\t' << TimeTextOf(entry.score) << '\t' << IsoTime(entry.registeredAt) << '\t'
+        << (entry.hidden ? "hidden" : "shown") << '\n';
+}
+
+int Run(const Subcommand &command, std::ostream &out) {
+    switch (command.kind) {
+    case Subcommand::Kind::List: {
+        const auto connection = OpenForModeration(command.database);
+        out << "id\tboard\tname\tms\ttime\tregistered\tstate\n";
+        for (const ListedEntry &entry : ListEntries(*connection, {command.board, command.name}))
+            Print(out, entry);
+        return 0;
+    }
+    case Subcommand::Kind::Hide:
+    case Subcommand::Kind::Unhide: {
+        const bool hide = command.kind == Subcommand::Kind::Hide;
+        const auto connection = OpenForModeration(command.database);
+        const auto changed = SetHidden(*connection, command.ids, hide, command.reason, std::time(nullptr));
+        for (const ListedEntry &entry : changed)
+            Print(out, entry);
+        out << changed.size() << (hide ? " hidden" : " shown again") << ", " << command.ids.size() - changed.size()
+            << " already so\n";
+        return 0;
+    }
+    case Subcommand::Kind::Backup:
+        BackupDatabase(command.database, command.copy);
+        out << "backed up " << command.database.string() << " to " << command.copy.string() << '\n';
+        return 0;
+    }
+    return 2;
+}
+
+} // namespace
+
+bool IsSubcommand(const std::vector<std::string> &arguments) {
+    return !arguments.empty() && std::find(std::begin(kNames), std::end(kNames), arguments.front()) != std::end(kNames);
+}
+
+Subcommand ParseSubcommand(const std::vector<std::string> &arguments) {
+    Subcommand command;
+    const std::string &name = arguments.at(0);
+    command.kind = name == "list"     ? Subcommand::Kind::List
+                   : name == "hide"   ? Subcommand::Kind::Hide
+                   : name == "unhide" ? Subcommand::Kind::Unhide
+                                      : Subcommand::Kind::Backup;
+    const bool listing = command.kind == Subcommand::Kind::List;
+    const bool moderating = command.kind == Subcommand::Kind::Hide || command.kind == Subcommand::Kind::Unhide;
+    std::optional<std::filesystem::path> database;
+    std::optional<std::filesystem::path> copy;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string &option = arguments[i];
+        const auto value = [&]() -> const std::string & {
+            if (i + 1 >= arguments.size()) throw CommandLineError(option + " needs a value");
+            return arguments[++i];
+        };
+        if (option == "--db") {
+            database = value();
+        } else if (option == "--board" && listing) {
+            const std::string &id = value();
+            command.board = BoardOfId(id);
+            if (!command.board) throw CommandLineError("--board takes mrlo1 to mrlo5 or mrlo, not \"" + id + "\"");
+        } else if (option == "--name" && listing) {
+            command.name = value();
+        } else if (option == "--reason" && moderating) {
+            command.reason = value();
+        } else if (option == "--to" && command.kind == Subcommand::Kind::Backup) {
+            copy = value();
+        } else if (moderating && !option.starts_with("-")) {
+            command.ids.push_back(EntryId(option));
+        } else {
+            throw CommandLineError(name + " has no option \"" + option + "\"");
+        }
+    }
+    if (!database) throw CommandLineError(name + " needs --db FILE");
+    command.database = *database;
+    if (moderating && command.ids.empty()) throw CommandLineError(name + " needs the ids of the entries");
+    if (command.kind == Subcommand::Kind::Backup) {
+        if (!copy) throw CommandLineError("backup needs --to FILE");
+        const auto where = [](const std::filesystem::path &file) {
+            return std::filesystem::weakly_canonical(std::filesystem::absolute(file)).lexically_normal();
+        };
+        if (where(*copy) == where(command.database))
+            throw CommandLineError("backup cannot copy the database onto itself");
+        command.copy = *copy;
+    }
+    return command;
+}
+
+int RunSubcommand(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &error) {
+    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+        out << kSubcommandUsage;
+        return 0;
+    }
+    Subcommand command;
+    try {
+        command = ParseSubcommand(arguments);
+    } catch (const CommandLineError &fault) {
+        error << "mirelo-ranking: " << fault.what() << "\n\n" << kSubcommandUsage;
+        return 2;
+    }
+    try {
+        return Run(command, out);
+    } catch (const std::exception &fault) {
+        error << "mirelo-ranking " << arguments.front() << ": " << fault.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace mirelo::ranking
