@@ -30,8 +30,8 @@ add_custom_command(OUTPUT changelog.gz
   COMMENT "Compressing the changelog" VERBATIM)
 add_custom_target(mirelo_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 
-# mirelo_man_page(SOURCE COMPONENT): SOURCE is NAME.SECTION.scd, with @VARIABLES@
-# of the build; the page is installed as share/man/manSECTION/NAME.SECTION.gz.
+# mirelo_man_page(SOURCE COMPONENT [EXCLUDE_FROM_ALL]): SOURCE is NAME.SECTION.scd,
+# with @VARIABLES@ of the build; installed as share/man/manSECTION/NAME.SECTION.gz.
 function(mirelo_man_page source component)
   get_filename_component(page ${source} NAME_WLE)
   string(REGEX REPLACE "^.*\\." "" section ${page})
@@ -44,12 +44,12 @@ function(mirelo_man_page source component)
     COMMENT "Writing the manual page ${page}" VERBATIM)
   string(REPLACE "." "_" target ${page})
   add_custom_target(man_${target} ALL DEPENDS ${out})
-  install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
+  install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component} ${ARGN})
 endfunction()
 
-# mirelo_package_doc(PACKAGE COMPONENT): the copyright file and the changelog in
-# share/doc/PACKAGE.
+# mirelo_package_doc(PACKAGE COMPONENT [EXCLUDE_FROM_ALL]): the copyright file and
+# the changelog in share/doc/PACKAGE.
 function(mirelo_package_doc package component)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component} ${ARGN})
 endfunction()

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # The installed files and the Debian package.
 # usage: packaging_test.sh <case>; the build passes MIRELO_APP_ID, MIRELO_WM_CLASS,
-# MIRELO_VERSION, MIRELO_BUILD_DIR and MIRELO_PACKAGE_TEST_DIR in the environment.
+# MIRELO_VERSION, MIRELO_HOMEPAGE, MIRELO_BUILD_DIR, MIRELO_PACKAGE_TEST_DIR and
+# MIRELO_BUILD_SERVER (ON when the service's package is built too) in the environment.
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
 id=$MIRELO_APP_ID
 version=$MIRELO_VERSION
 build=$MIRELO_BUILD_DIR
+dir=$MIRELO_PACKAGE_TEST_DIR
+# The packages cpack makes, each unpacked into a root of its own.
+packages=(mirelo)
+[ "${MIRELO_BUILD_SERVER:-OFF}" != ON ] || packages+=(mirelo-ranking)
+root_of() { [ "$1" = mirelo ] && echo "$dir/root" || echo "$dir/$1-root"; }
+deb_of() { echo "$dir/${1}_${version}_$(dpkg --print-architecture).deb"; }
+ranking_root=$dir/mirelo-ranking-root
+unit=$ranking_root/usr/lib/systemd/system/mirelo-ranking.service
 # The sizes of the theme icons an installation holds.
 icon_sizes=(16 32 48 64 128 256)
 
@@ -68,17 +77,15 @@ desktop_entry_and_metainfo_validate)
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the launchable is not $id.desktop"
   ;;
 deb_builds)
-  dir=$MIRELO_PACKAGE_TEST_DIR
   rm -rf "$dir"
   mkdir -p "$dir"
   cpack --config "$build/CPackConfig.cmake" -G DEB -B "$dir" >"$dir/cpack.log" 2>&1 || fail "cpack: $(cat "$dir/cpack.log")"
-  debs=("$dir"/mirelo_${version}_*.deb)
-  [ "${#debs[@]}" = 1 ] && [ -f "${debs[0]}" ] || fail "no mirelo_${version}_*.deb in $dir"
-  dpkg -x "${debs[0]}" "$dir/root"
+  made=$(cd "$dir" && ls ./*.deb | sed 's|^\./||')
+  [ "$made" = "$(for p in "${packages[@]}"; do basename "$(deb_of "$p")"; done | sort)" ] || fail "cpack made: $made"
+  for p in "${packages[@]}"; do dpkg -x "$(deb_of "$p")" "$(root_of "$p")"; done
   ;;
 deb_layout_and_fields)
-  dir=$MIRELO_PACKAGE_TEST_DIR
-  deb=$(ls "$dir"/mirelo_${version}_*.deb)
+  deb=$(deb_of mirelo)
   fields="$(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Version) $(dpkg-deb -f "$deb" Architecture)"
   [ "$fields" = "mirelo $version $(dpkg --print-architecture)" ] || fail "package, version, architecture: $fields"
   depends=$(dpkg-deb -f "$deb" Depends)
@@ -102,9 +109,12 @@ deb_passes_lintian)
   declare -A allowed=(
     [arch-dep-package-has-big-usr-share]="the pictures are the game's own, drawn at build time for
       this build's tile layout: a separate architecture-independent package would only split one game"
+    [package-supports-alternative-init-but-no-init.d-script]="mirelo-ranking runs in the sandbox its
+      systemd unit sets up (its own user, its state directory); a System V script would run it without"
   )
-  deb=$(ls "$MIRELO_PACKAGE_TEST_DIR"/mirelo_${version}_*.deb)
-  report=$(lintian --display-info --pedantic --tag-display-limit 0 "$deb" 2>&1) || fail "lintian: $report"
+  debs=()
+  for p in "${packages[@]}"; do debs+=("$(deb_of "$p")"); done
+  report=$(lintian --display-info --pedantic --tag-display-limit 0 "${debs[@]}" 2>&1) || fail "lintian: $report"
   unexpected=$(grep -E '^[EWIPX]: ' <<<"$report" | while read -r _ _ tag _; do
     [ -n "${allowed[$tag]:-}" ] || echo "$tag"
   done)
@@ -113,23 +123,35 @@ deb_passes_lintian)
 installed_program_is_hardened)
   # Debian 12's C start files (Scrt1.o, crti.o) carry no Intel CET marks, so no
   # program linked here is marked: control-flow protection is not asked for.
-  report=$(hardening-check --nocfprotection "$MIRELO_PACKAGE_TEST_DIR/root/usr/games/mirelo") || fail "$report"
+  programs=("$dir/root/usr/games/mirelo")
+  [ ! -d "$ranking_root" ] || programs+=("$ranking_root/usr/bin/mirelo-ranking")
+  report=$(hardening-check --nocfprotection "${programs[@]}") || fail "$report"
   ;;
 man_page_renders_without_warnings)
-  # As lintian reads a manual page: UTF-8, 80 columns, every groff warning shown.
-  page=$MIRELO_PACKAGE_TEST_DIR/root/usr/share/man/man6/mirelo.6.gz
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) || fail "man: $warnings"
-  [ -z "$warnings" ] || fail "man: $warnings"
-  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
-  for part in NAME SYNOPSIS 'HOW TO PLAY' OPTIONS FILES ENVIRONMENT 'ONLINE RANKING' \
-    --help --version F1 F2 Mirelo.dat XDG_DATA_HOME XDG_DATA_DIRS QT_QPA_PLATFORM QT_SCALE_FACTOR "/usr/games/mirelo"; do
-    grep -qF -- "$part" <<<"$text" || fail "the manual page does not mention $part"
+  # What each page must tell, '|' between the items.
+  declare -A mentions=(
+    [mirelo.6.gz]="NAME|SYNOPSIS|HOW TO PLAY|OPTIONS|FILES|ENVIRONMENT|ONLINE RANKING|--help|--version|F1|F2|Mirelo.dat|XDG_DATA_HOME|XDG_DATA_DIRS|QT_QPA_PLATFORM|QT_SCALE_FACTOR|/usr/games/mirelo"
+    [mirelo-ranking.8.gz]="NAME|SYNOPSIS|OPTIONS|SUBCOMMANDS|FILES|--listen|--db|--secret|--cert|--key|--behind-proxy|--limit|--quiet|--metrics-listen|list --db|hide --db|unhide --db|backup --db|To restore|/healthz|journalctl -u mirelo-ranking|/etc/default/mirelo-ranking|/var/lib/mirelo-ranking/ranking.sqlite|examples/nginx-site.conf"
+  )
+  pages=$(for p in "${packages[@]}"; do find "$(root_of "$p")/usr/share/man" -type f; done)
+  [ "$(echo "$pages" | xargs -n 1 basename | sort)" = "$(for p in "${packages[@]}"; do
+    case $p in mirelo) echo mirelo.6.gz ;; *) echo "$p.8.gz" ;; esac; done | sort)" ] || fail "manual pages: $pages"
+  for page in $pages; do
+    # As lintian reads a manual page: UTF-8, 80 columns, every groff warning shown.
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) || fail "man: $warnings"
+    [ -z "$warnings" ] || fail "man $page: $warnings"
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+    IFS='|' read -r -a parts <<<"${mentions[$(basename "$page")]}"
+    for part in "${parts[@]}"; do
+      grep -qF -- "$part" <<<"$text" || fail "$(basename "$page") does not mention $part"
+    done
   done
   ;;
 copyright_is_machine_readable)
   # DEP-5: a header paragraph with Format, Files paragraphs with Copyright and
   # License, and the text of every licence named.
-  file=$MIRELO_PACKAGE_TEST_DIR/root/usr/share/doc/mirelo/copyright
+  for p in "${packages[@]}"; do
+  file=$(root_of "$p")/usr/share/doc/$p/copyright
   head -n 1 "$file" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "no DEP-5 Format line"
   awk -v RS= '
@@ -139,7 +161,53 @@ copyright_is_machine_readable)
     END { for (n in named) if (!(n in text)) { print "no text of " n; bad = 1 } exit bad }' "$file" ||
     fail "copyright: $(awk -v RS= 1 "$file" | head -n 3)"
   grep -q 'Permission is hereby granted' "$file" || fail "the licence's text is not in the copyright file"
-  [ ! -e "$MIRELO_PACKAGE_TEST_DIR/root/usr/share/doc/mirelo/LICENSE" ] || fail "a separate LICENSE file"
+  [ ! -e "$(root_of "$p")/usr/share/doc/$p/LICENSE" ] || fail "a separate LICENSE file"
+  done
+  ;;
+ranking_deb_layout_and_fields)
+  deb=$(deb_of mirelo-ranking)
+  expected="etc/default/mirelo-ranking
+usr/bin/mirelo-ranking
+usr/lib/systemd/system/mirelo-ranking.service
+usr/share/doc/mirelo-ranking/changelog.gz
+usr/share/doc/mirelo-ranking/copyright
+usr/share/doc/mirelo-ranking/examples/nginx-site.conf
+usr/share/man/man8/mirelo-ranking.8.gz"
+  listed=$(cd "$ranking_root" && find . ! -type d -printf '%P\n' | sort)
+  [ "$listed" = "$expected" ] || fail "files of mirelo-ranking: $(diff <(echo "$expected") <(echo "$listed") || true)"
+  [ -z "$(find "$dir/root" -name 'mirelo-ranking*')" ] || fail "the game's package holds the service"
+  ! readelf -S "$ranking_root/usr/bin/mirelo-ranking" | grep -qE '\.debug_|\.comment|\.note +' ||
+    fail "the service carries debug information, .comment or .note"
+  [ "$(dpkg-deb -f "$deb" Package Version | tr '\n' ' ')" = "Package: mirelo-ranking Version: $version " ] ||
+    fail "package and version: $(dpkg-deb -f "$deb" Package Version)"
+  for lib in libmicrohttpd12 libgnutls30 libsqlite3-0 libicu72; do
+    dpkg-deb -f "$deb" Depends | grep -q "\b$lib\b" || fail "Depends lacks $lib: $(dpkg-deb -f "$deb" Depends)"
+  done
+  [ "$(dpkg-deb -I "$deb" conffiles)" = /etc/default/mirelo-ranking ] || fail "conffiles: $(dpkg-deb -I "$deb" conffiles)"
+  # The unit starts the packaged program on the state directory's database,
+  # listening where the proxy of the example site sends its requests.
+  grep -qx 'ExecStart=/usr/bin/mirelo-ranking --listen ${LISTEN} --db /var/lib/mirelo-ranking/ranking.sqlite $OPTIONS' "$unit" ||
+    fail "ExecStart: $(grep ExecStart= "$unit")"
+  grep -qx 'LISTEN=127.0.0.1:8080' "$ranking_root/etc/default/mirelo-ranking" || fail "the service does not listen on 127.0.0.1:8080"
+  grep -q '127\.0\.0\.1:8080;' "$ranking_root/usr/share/doc/mirelo-ranking/examples/nginx-site.conf" ||
+    fail "the example site does not pass to 127.0.0.1:8080"
+  ;;
+unit_verifies)
+  # systemd-analyze checks that the program exists: the unit is checked with the
+  # unpacked program in its place, and the manual page it names is looked up there.
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  sed "s|^ExecStart=/usr/bin/|ExecStart=$ranking_root/usr/bin/|" "$unit" >"$scratch/mirelo-ranking.service"
+  report=$(MANPATH=$ranking_root/usr/share/man systemd-analyze verify "$scratch/mirelo-ranking.service" 2>&1) ||
+    fail "systemd-analyze verify: $report"
+  [ -z "$report" ] || fail "systemd-analyze verify: $report"
+  ;;
+unit_security_exposure)
+  report=$(systemd-analyze security --offline=yes --no-pager "$unit" 2>&1) || true
+  exposure=$(sed -n 's/^→ Overall exposure level for mirelo-ranking.service: \([0-9.]*\).*/\1/p' <<<"$report")
+  [ -n "$exposure" ] || fail "no exposure level: $report"
+  awk -v e="$exposure" 'BEGIN { exit !(e <= 1.5) }' || fail "exposure $exposure, above 1.5: $report"
+  echo "exposure $exposure"
   ;;
 *)
   fail "unknown case $1"
