@@ -39,6 +39,8 @@ test=(
   devscripts                   # hardening-check of the installed programs
   man-db                       # man: the manual pages rendered without warnings
   systemd                      # systemd-analyze: the service's unit checked
+  weston xwayland qt6-wayland  # the game under a real Wayland compositor, through Xwayland and natively
+  nginx-light wrk              # the service behind the example nginx site, and under load
 )
 
 packages=()
