@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -54,9 +55,12 @@ int main(int argc, char **argv) {
     const std::filesystem::path dir(argv[1]);
     std::filesystem::create_directories(dir);
 
-    // The strip, and the same strip drawn for screens of 2 and 3 device pixels per pixel.
-    for (const auto &[scale, name] : {std::pair{1, "Mirelo.bmp"}, {2, "Mirelo@2x.bmp"}, {3, "Mirelo@3x.bmp"}}) {
-        QImageWriter strip(QString::fromStdString((dir / name).string()), "bmp");
+    // The strip, and the same strip drawn for screens of 2 and 3 device pixels per
+    // pixel. The larger ones are compressed: as BMPs they would make up nearly all of
+    // an installation.
+    for (const auto &[scale, name, format] :
+         {std::tuple{1, "Mirelo.bmp", "bmp"}, {2, "Mirelo@2x.png", "png"}, {3, "Mirelo@3x.png", "png"}}) {
+        QImageWriter strip(QString::fromStdString((dir / name).string()), format);
         if (!strip.write(PaintStrip(scale))) {
             std::fprintf(stderr, "cannot write %s: %s\n", name, qPrintable(strip.errorString()));
             return 1;

@@ -19,7 +19,10 @@ work=$(mktemp -d)
 trap 'stop_virtual_display; rm -rf "$work"' EXIT
 # The program as a player has it, with its files beside it; a best-time file
 # is there from the second start on, as in every start but the first.
-cp "$bin/mirelo" "$bin/Mirelo.bmp" "$work/"
+# Every strip the build drew: at a device pixel ratio of 2 (QT_SCALE_FACTOR=2) the
+# program reads the one drawn for it.
+cp "$bin/mirelo" "$bin"/Mirelo*.bmp "$work/"
+cp "$bin"/Mirelo@*.png "$work/" 2>/dev/null || true
 [ ! -f "$bin/Mirelo.ico" ] || cp "$bin/Mirelo.ico" "$work/"
 "$bin/mirelo_startup_timer" "$work/mirelo" >/dev/null
 
@@ -41,6 +44,12 @@ echo "fork to window mapped, medians of $runs starts each, alternating:"
 echo "  mirelo       $program_ms ms   ($(cut -d' ' -f1 "$work/program" | tr '\n' ' '))"
 echo "  bare window  $bare_ms ms   ($(cut -d' ' -f1 "$work/bare" | tr '\n' ' '))"
 awk -v p="$program_ms" -v b="$bare_ms" 'BEGIN {printf "  ratio        %.2f\n", p / b}'
+# The processor time of a whole run (start, first paint, end): steadier than the
+# above on a busy machine.
+program_cpu=$(cut -d' ' -f3 "$work/program" | median)
+bare_cpu=$(cut -d' ' -f3 "$work/bare" | median)
+awk -v p="$program_cpu" -v b="$bare_cpu" \
+  'BEGIN {printf "processor time of a run, medians:\n  mirelo %.2f ms, bare window %.2f ms, ratio %.2f\n", p, b, p / b}'
 echo "peak resident memory, medians:"
 awk -v p="$program_kb" -v b="$bare_kb" \
   'BEGIN {printf "  mirelo %.1f MB, bare window %.1f MB, ratio %.2f\n", p / 1024, b / 1024, p / b}'

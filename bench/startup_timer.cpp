@@ -1,13 +1,16 @@
 // Starts a program on the X display and tells how long it took from the fork
 // to its first top-level window being mapped, then its peak resident memory
-// (read a moment later), then ends it with SIGTERM.
+// (read a moment later), then ends it with SIGTERM. The processor time the
+// program used in all, all its threads, from the start to its end (a moment after
+// the map), comes last: unlike the time to the map, it hardly moves when other
+// work shares the machine.
 //
 // The window is found through the window manager's list of client windows, so
 // no polling process competes with the program for the processor: the timer
 // sleeps in the X connection until the list changes or a window is mapped.
 //
 // usage: mirelo_startup_timer PROGRAM [ARGUMENTS...]
-// prints: <milliseconds to mapped> <peak resident memory in kB>
+// prints: <milliseconds to mapped> <peak resident memory in kB> <processor milliseconds of the run>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -20,6 +23,7 @@
 #include <set>
 #include <signal.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -139,8 +143,10 @@ int main(int argc, char *argv[]) {
     const long peakKb = PeakResidentKb(child);
     kill(child, SIGTERM);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const auto processorMs = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
     xcb_disconnect(x);
-    std::printf("%.2f %ld\n", ms, peakKb);
+    std::printf("%.2f %ld %.2f\n", ms, peakKb, processorMs(usage.ru_utime) + processorMs(usage.ru_stime));
     return 0;
 }

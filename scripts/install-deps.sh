@@ -14,6 +14,7 @@ game=(
   cmake g++ make
   qt6-base-dev                 # Widgets, offscreen and xcb platforms, BMP and ICO formats
   pkgconf libcanberra-dev      # the desktop's event sounds (the beep), found with pkg-config
+  libpng-dev                   # the larger picture strips (PNG), decoded directly
   fonts-ipafont-gothic         # Japanese text
   scdoc                        # the manual pages
   dpkg-dev                     # dpkg-buildflags (hardening), dpkg-shlibdeps (the package's dependencies)

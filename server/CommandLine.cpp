@@ -4,7 +4,7 @@
 
 namespace mirelo::ranking {
 
-const char *const kUsage = R"(Usage: mirelo-ranking [options]
+const std::string kUsage = R"(Usage: mirelo-ranking [options]
 
 The online ranking of Mirelo: takes the time reports the game opens in a browser,
 lets the player register a name, and shows the six rankings.
@@ -35,11 +35,15 @@ lets the player register a name, and shows the six rankings.
                        serve the counters in the Prometheus text format at
                        /metrics on this address, meant to be private (off by
                        default; e.g. 127.0.0.1:9101)
-
-Signals: SIGTERM or SIGINT stops the service after the answers in progress;
-SIGHUP reads the certificate and key again, without dropping a connection.
-GET /healthz answers 200 "ok" while the database answers a read, 503 otherwise.
   --help               show this text
+
+)" + std::string("A request head (request line and headers) may hold ") +
+                           std::to_string(kMostHeadBytes / 1024) + " KiB, a body " + std::to_string(kMostBodyBytes) +
+                           " bytes; a\nconnection that sends nothing for " + std::to_string(kIdleTimeout.count()) +
+                           R"( s is closed. GET /healthz answers 200 "ok"
+while the database answers a read, 503 otherwise. SIGTERM or SIGINT stops the
+service after the answers in progress; SIGHUP reads the certificate and key
+again and serves new connections with them, dropping none.
 
 mirelo-ranking list|hide|unhide|backup ... works on the database, also while
 the service runs: see mirelo-ranking list --help.

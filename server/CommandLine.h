@@ -37,6 +37,6 @@ public:
 // The arguments after the program's name; throws CommandLineError naming the fault.
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments);
 
-extern const char *const kUsage;
+extern const std::string kUsage;
 
 } // namespace mirelo::ranking

@@ -15,8 +15,10 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string_view>
 
@@ -43,15 +45,20 @@ int OpenListeningSocket(const std::string &host, int port) {
     if (const int error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); error != 0)
         throw HttpServerError("cannot listen on " + where + ": " + ::gai_strerror(error));
     const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, &::freeaddrinfo);
+    int fault = 0;
     for (const addrinfo *address = found; address; address = address->ai_next) {
         const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            fault = errno;
+            continue;
+        }
         const int on = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         if (::bind(fd, address->ai_addr, address->ai_addrlen) == 0 && ::listen(fd, kListenBacklog) == 0) return fd;
+        fault = errno;
         ::close(fd);
     }
-    throw HttpServerError("cannot listen on " + where);
+    throw HttpServerError("cannot listen on " + where + ": " + std::strerror(fault));
 }
 
 int PortOf(int fd) {
@@ -90,14 +97,18 @@ std::string Lowered(std::string text) {
     return text;
 }
 
-// What the library says about one client going over a limit or sending a request it
-// cannot take: the client's doing, answered or closed already, and an attacker could
-// fill the log with it.
-constexpr std::array<std::string_view, 4> kClientFaults = {
+// What the library says about one client going over a limit, sending a request it
+// cannot take or going away midway: the client's doing, answered or closed already,
+// and an attacker could fill the log with it.
+constexpr std::array<std::string_view, 8> kClientFaults = {
     "Server reached connection limit",
     "Error processing request (HTTP response code is 4",
     "Not enough memory in pool",
     "Closing connection (failed to create response header)",
+    "Application reported internal error", // a chunked body over the limit: closed on purpose
+    "Connection was closed by remote side",
+    "Socket has been disconnected when reading request",
+    "Error: received handshake message out of context", // a TLS handshake that failed
 };
 
 void LogLibraryFault(void *, const char *format, va_list arguments) {
@@ -152,7 +163,8 @@ struct HttpServer::Glue {
             return MHD_YES;
         }
         if (*uploadSize > 0) {
-            // A chunked body over the limit: its connection is closed.
+            // A chunked body over the limit: the library cannot answer while a body
+            // comes in, so the connection is closed.
             if (exchange.body.size() + *uploadSize > server.settings_.mostBodyBytes) return MHD_NO;
             exchange.body.append(upload, *uploadSize);
             *uploadSize = 0;

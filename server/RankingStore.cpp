@@ -10,11 +10,16 @@
 namespace mirelo::ranking {
 
 RankingStore::RankingStore(const std::filesystem::path &file, const std::optional<std::filesystem::path> &secretFile) {
-    writer_ = std::make_unique<Connection>(file);
     // The secret stays the same across restarts, so a form shown before one still
-    // registers after it. It is in its own file before the upgrade removes the copy
-    // an older database holds; when both exist, the file's is the one.
-    secret_ = LoadOrCreateSecret(secretFile.value_or(DefaultSecretFile(file)), SecretInDatabase(writer_->db));
+    // registers after it. A new database is created only once the secret is settled:
+    // a refused secret file leaves no empty database behind. An older database hands
+    // the copy it holds to the file before the upgrade removes it; when both exist,
+    // the file's is the one.
+    const std::filesystem::path secretPath = secretFile.value_or(DefaultSecretFile(file));
+    const bool newDatabase = !std::filesystem::exists(file);
+    if (newDatabase) secret_ = LoadOrCreateSecret(secretPath);
+    writer_ = std::make_unique<Connection>(file);
+    if (!newDatabase) secret_ = LoadOrCreateSecret(secretPath, SecretInDatabase(writer_->db));
     UpgradeSchema(writer_->db);
     reader_ = std::make_unique<Connection>(file);
 }

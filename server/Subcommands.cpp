@@ -12,7 +12,7 @@
 
 namespace mirelo::ranking {
 
-const char *const kSubcommandUsage = R"(Usage: mirelo-ranking list --db FILE [--board ID] [--name TEXT]
+const char *const kSubcommandUsage = R"(Usage: mirelo-ranking list --db FILE [--board N] [--name TEXT]
        mirelo-ranking hide --db FILE ID... [--reason TEXT]
        mirelo-ranking unhide --db FILE ID... [--reason TEXT]
        mirelo-ranking backup --db FILE --to FILE
@@ -20,9 +20,9 @@ const char *const kSubcommandUsage = R"(Usage: mirelo-ranking list --db FILE [--
 Work on the rankings database, also while the service runs on it.
 
   list     the entries with their ids, boards, names, times, dates and whether
-           hidden; --board keeps one board (its id as in the ranking's URL: mrlo1
-           to mrlo5 for the levels, mrlo for the total), --name the entries whose
-           name holds TEXT
+           hidden; --board keeps one board: N is the level, 1 to 5, or total, as
+           the list shows them (the ids of the ranking's URLs, mrlo1 to mrlo5
+           and mrlo, work too); --name keeps the entries whose name holds TEXT
   hide     takes the entries off every page and rank at once; while hidden, the
            name cannot register on that board again. Each change is kept in the
            database's moderation log with its time and --reason
@@ -37,6 +37,18 @@ Work on the rankings database, also while the service runs on it.
 namespace {
 
 constexpr std::string_view kNames[] = {"list", "hide", "unhide", "backup"};
+
+// A board as list shows it and --board takes it: the level's number, or "total".
+std::string BoardName(Board board) {
+    return board == report::kTotalEntry ? std::string("total") : std::to_string(board + 1);
+}
+
+// A board's name as BoardName gives it, or its id as in the ranking's URLs.
+std::optional<Board> BoardOfName(std::string_view text) {
+    for (Board board = 0; board <= report::kTotalEntry; ++board)
+        if (text == BoardName(board)) return board;
+    return BoardOfId(text);
+}
 
 std::int64_t EntryId(const std::string &text) {
     std::int64_t id = 0;
@@ -69,9 +81,9 @@ std::string OnOneLine(std::string name) {
 }
 
 void Print(std::ostream &out, const ListedEntry &entry) {
-    out << entry.id << '\t' << report::ReportId(entry.board) << '\t' << OnOneLine(entry.name) << '\t' << entry.score
-        << '\t' << TimeTextOf(entry.score) << '\t' << IsoTime(entry.registeredAt) << '\t'
-        << (entry.hidden ? "hidden" : "shown") << '\n';
+    out << entry.id << '\t' << BoardName(entry.board) << '\t' << OnOneLine(entry.name) << '\t' << entry.score << '\t'
+        << TimeTextOf(entry.score) << '\t' << IsoTime(entry.registeredAt) << '\t' << (entry.hidden ? "hidden" : "shown")
+        << '\n';
 }
 
 int Run(const Subcommand &command, std::ostream &out) {
@@ -128,9 +140,14 @@ Subcommand ParseSubcommand(const std::vector<std::string> &arguments) {
         if (option == "--db") {
             database = value();
         } else if (option == "--board" && listing) {
-            const std::string &id = value();
-            command.board = BoardOfId(id);
-            if (!command.board) throw CommandLineError("--board takes mrlo1 to mrlo5 or mrlo, not \"" + id + "\"");
+            const std::string &board = value();
+            command.board = BoardOfName(board);
+            constexpr Board kLastLevel = report::kTotalEntry - 1;
+            if (!command.board)
+                throw CommandLineError("--board takes a level from " + BoardName(0) + " to " + BoardName(kLastLevel) +
+                                       ", " + BoardName(report::kTotalEntry) + ", or a board's id (" +
+                                       report::ReportId(0) + " to " + report::ReportId(kLastLevel) + ", " +
+                                       report::ReportId(report::kTotalEntry) + "), not \"" + board + "\"");
         } else if (option == "--name" && listing) {
             command.name = value();
         } else if (option == "--reason" && moderating) {

@@ -136,7 +136,7 @@ bool BlockIsUniform(const QImage &image, int left, int top, int scale) {
 
 TEST_P(ScaledStrip, ShowsTheSamePicturesWithTheirOwnDetail) {
     const int scale = GetParam();
-    const QString name = QStringLiteral(MIRELO_ASSET_DIR "/Mirelo@%1x.bmp").arg(scale);
+    const QString name = QStringLiteral(MIRELO_ASSET_DIR "/Mirelo@%1x.png").arg(scale);
     const QImage scaled = QImageReader(name).read().convertToFormat(QImage::Format_RGB32);
     const QImage plain = LoadStrip();
     ASSERT_FALSE(scaled.isNull()) << qPrintable(name);

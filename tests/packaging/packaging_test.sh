@@ -36,12 +36,14 @@ expected_files() {
 # the build drew, a stripped program and icons of their sizes.
 check_prefix() {
   local prefix=$1 listed strips
-  listed=$(cd "$prefix" && find . -mindepth 1 ! -type d -printf '%P\n' | grep -v '^share/mirelo/Mirelo.*\.bmp$' | sort)
+  listed=$(cd "$prefix" && find . -mindepth 1 ! -type d -printf '%P\n' | grep -v '^share/mirelo/Mirelo.*\.\(bmp\|png\)$' | sort)
   [ "$listed" = "$(expected_files | sort)" ] || fail "unexpected files under $prefix:
 $(diff <(expected_files | sort) <(echo "$listed") || true)"
   [ -z "$(find "$prefix" -mindepth 1 -type d -empty)" ] || fail "empty directories under $prefix"
-  strips=$(cd "$build/bin" && ls Mirelo*.bmp)
-  [ "$(cd "$prefix/share/mirelo" && ls Mirelo*.bmp)" = "$strips" ] || fail "not every picture strip is installed"
+  # (The 1x strip as BMP, the larger ones as PNG; a build directory may hold strips
+  # of an older build beside them.)
+  strips=$(cd "$build/bin" && ls Mirelo.bmp Mirelo@*.png)
+  [ "$(cd "$prefix/share/mirelo" && ls Mirelo*.bmp Mirelo*.png)" = "$strips" ] || fail "not every picture strip is installed"
   for strip in $strips; do cmp -s "$build/bin/$strip" "$prefix/share/mirelo/$strip" || fail "$strip differs"; done
   ! readelf -S "$prefix/games/mirelo" | grep -qE '\.debug_|\.comment|\.note +' ||
     fail "the program carries debug information, .comment or .note"

@@ -3,6 +3,7 @@
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace mirelo::platform::qt {
@@ -35,12 +37,13 @@ bool LooksLikeStrip(QRgb pixel, int scale, qreal ratio, int x, int y) {
     return qBlue(pixel) == 60 * scale && std::abs(qRed(pixel) - u * 2.5) < 3 && std::abs(qGreen(pixel) - v * 7) < 8;
 }
 
+// In the format its name ends in.
 void WriteStrip(const QTemporaryDir &dir, const QString &name, int scale) {
     QImage strip(kStripTiles * 32 * scale, 32 * scale, QImage::Format_RGB32);
     for (int y = 0; y < strip.height(); ++y)
         for (int x = 0; x < strip.width(); ++x)
             strip.setPixel(x, y, StripPixel(scale, x, y));
-    ASSERT_TRUE(strip.save(dir.filePath(name), "BMP"));
+    ASSERT_TRUE(strip.save(dir.filePath(name)));
 }
 
 int Device(int logical, qreal ratio) { return static_cast<int>(std::lround(logical * ratio)); }
@@ -77,8 +80,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         WriteStrip(dir, "Mirelo.bmp", 1);
-        WriteStrip(dir, "Mirelo@2x.bmp", 2);
-        WriteStrip(dir, "Mirelo@3x.bmp", 3);
+        WriteStrip(dir, "Mirelo@2x.png", 2);
+        WriteStrip(dir, "Mirelo@3x.png", 3);
         platform.SetEvents(&events);
         platform.MainWindow().setFixedSize(576, 448);
         platform.ShowMainWindow();
@@ -234,7 +237,7 @@ TEST(StripAtRatio, PicksTheClosestScaleAtOrAboveAndScalesItOnce) {
         QTemporaryDir dir;
         WriteStrip(dir, "Mirelo.bmp", 1);
         for (const int scale : c.scales)
-            WriteStrip(dir, QStringLiteral("Mirelo@%1x.bmp").arg(scale), scale);
+            WriteStrip(dir, QStringLiteral("Mirelo@%1x.png").arg(scale), scale);
         const QImage strip = LoadStripAt(ToPath(dir.filePath("Mirelo.bmp")), c.ratio);
         SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << ", " << c.scales.size() << " larger versions");
         EXPECT_EQ(strip.size(), QSize(Device(96, c.ratio), Device(32, c.ratio)));
@@ -245,11 +248,45 @@ TEST(StripAtRatio, PicksTheClosestScaleAtOrAboveAndScalesItOnce) {
     }
 }
 
+// The larger strips the game ships are PNGs; a player's own may be BMPs too.
+TEST(StripAtRatio, ALargerStripIsAPngElseABmp) {
+    struct Case {
+        const char *name;
+        std::vector<const char *> files; // beside Mirelo.bmp; "!" before a name: not a picture
+        bool fromTheLargerStrip;
+    };
+    const std::vector<Case> cases{
+        {"a PNG", {"Mirelo@2x.png"}, true},
+        {"a BMP", {"Mirelo@2x.bmp"}, true},
+        {"both: the PNG", {"Mirelo@2x.png", "!Mirelo@2x.bmp"}, true},
+        {"a broken PNG: the BMP", {"!Mirelo@2x.png", "Mirelo@2x.bmp"}, true},
+        {"neither is a picture", {"!Mirelo@2x.png", "!Mirelo@2x.bmp"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        WriteStrip(dir, "Mirelo.bmp", 1);
+        for (const std::string name : c.files) {
+            if (name.front() != '!') {
+                WriteStrip(dir, QString::fromStdString(name), 2);
+                continue;
+            }
+            QFile broken(dir.filePath(QString::fromStdString(name.substr(1))));
+            ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+            broken.write("no picture");
+        }
+        const QImage strip = LoadStripAt(ToPath(dir.filePath("Mirelo.bmp")), 2.0);
+        ASSERT_EQ(strip.size(), QSize(Device(96, 2), Device(32, 2)));
+        const QRgb middle = strip.pixel(strip.width() / 2, strip.height() / 2);
+        EXPECT_EQ(LooksLikeStrip(middle, 2, 2.0, strip.width() / 2, strip.height() / 2), c.fromTheLargerStrip);
+    }
+}
+
 TEST(StripAtRatio, NeedsTheStripFileItself) {
     QTemporaryDir dir;
-    WriteStrip(dir, "Mirelo@2x.bmp", 2);
+    WriteStrip(dir, "Mirelo@2x.png", 2);
     EXPECT_TRUE(LoadStripAt(ToPath(dir.filePath("Mirelo.bmp")), 2.0).isNull());
-    EXPECT_EQ(ScaledStripFile("/games/Mirelo.bmp", 3), std::filesystem::path("/games/Mirelo@3x.bmp"));
+    EXPECT_EQ(ScaledStripFile("/games/Mirelo.bmp", 3, ".png"), std::filesystem::path("/games/Mirelo@3x.png"));
 }
 
 } // namespace

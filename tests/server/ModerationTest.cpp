@@ -3,12 +3,12 @@
 #include "Moderation.h"
 #include "CommandLine.h"
 #include "RankingStore.h"
+#include "StoreFolderTest.h"
 #include "Subcommands.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <unistd.h>
 
 namespace mirelo::ranking {
 namespace {
@@ -23,6 +23,10 @@ TEST(Subcommands, TheirArgumentsAndFaults) {
     EXPECT_EQ(list.database, "r.sqlite");
     EXPECT_EQ(list.board, Board{5});
     EXPECT_EQ(list.name, "山田");
+    // --board takes the level as list shows it, the word of the total, or a board's id.
+    for (const auto &[text, board] : std::vector<std::pair<std::string, Board>>{
+             {"1", 0}, {"5", 4}, {"total", 5}, {"mrlo1", 0}, {"mrlo5", 4}, {"mrlo", 5}})
+        EXPECT_EQ(ParseSubcommand({"list", "--db", "r", "--board", text}).board, board) << text;
     const Subcommand hide = ParseSubcommand({"hide", "--db", "r.sqlite", "3", "17", "--reason", "荒らし"});
     EXPECT_EQ(hide.kind, Subcommand::Kind::Hide);
     EXPECT_EQ(hide.ids, (std::vector<std::int64_t>{3, 17}));
@@ -31,7 +35,11 @@ TEST(Subcommands, TheirArgumentsAndFaults) {
 
     for (const std::vector<std::string> &arguments :
          std::vector<std::vector<std::string>>{{"list"},                                   // no --db
-                                               {"list", "--db", "r", "--board", "1"},      // not a board's id
+                                               {"list", "--db", "r", "--board", "0"},      // no such level
+                                               {"list", "--db", "r", "--board", "6"},      //
+                                               {"list", "--db", "r", "--board", "01"},     //
+                                               {"list", "--db", "r", "--board", "mrlo6"},  //
+                                               {"list", "--db", "r", "--board", "all"},    //
                                                {"list", "--db", "r", "--reason", "x"},     // another command's option
                                                {"hide", "--db", "r"},                      // no ids
                                                {"unhide", "--db", "r", "0"},               // no such id
@@ -42,24 +50,14 @@ TEST(Subcommands, TheirArgumentsAndFaults) {
         EXPECT_THROW(ParseSubcommand(arguments), CommandLineError) << arguments.back();
 }
 
-class ModerationTest : public ::testing::Test {
+class ModerationTest : public StoreFolderTest {
 protected:
-    ModerationTest() { std::filesystem::create_directories(directory); }
-    ~ModerationTest() override { std::filesystem::remove_all(directory); }
-
-    static FormClaim Claim(Board board, std::int32_t score) {
-        return FormClaim{board, score, std::int64_t{1} << 40, NewNonce()};
-    }
     static std::vector<std::string> Shown(RankingStore &store, Board board) {
         std::vector<std::string> names;
         for (const RankedEntry &entry : store.Top(board, 100))
             names.push_back(entry.name + " " + std::to_string(entry.rank));
         return names;
     }
-
-    std::filesystem::path directory =
-        std::filesystem::path(::testing::TempDir()) / ("mirelo-moderation-" + std::to_string(::getpid()));
-    std::filesystem::path file = directory / "ranking.sqlite";
 };
 
 // The store stands for the running service; the commands use connections of their own.
@@ -122,7 +120,7 @@ TEST_F(ModerationTest, ListsByBoardAndPartOfTheNormalizedName) {
     std::ostringstream out, error;
     EXPECT_EQ(RunSubcommand({"list", "--db", file.string(), "--board", "mrlo1"}, out, error), 0) << error.str();
     EXPECT_EQ(out.str().substr(out.str().find('\n') + 1).substr(0, 2), "1\t");
-    EXPECT_NE(out.str().find("\tmrlo1\tJos\u00E9\t4000\t0 時間 0 分 4 秒 0\t1970-01-01T00:00:01Z\tshown\n"),
+    EXPECT_NE(out.str().find("\t1\tJos\u00E9\t4000\t0 時間 0 分 4 秒 0\t1970-01-01T00:00:01Z\tshown\n"),
               std::string::npos)
         << out.str();
     EXPECT_EQ(RunSubcommand({"list", "--db", (directory / "missing.sqlite").string()}, out, error), 1);

@@ -5,6 +5,7 @@
 #include "Moderation.h"
 #include "Schema.h"
 #include "SecretFile.h"
+#include "StoreFolderTest.h"
 #include "report/ReportEntry.h"
 
 #include <gtest/gtest.h>
@@ -14,30 +15,18 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace mirelo::ranking {
 namespace {
 
-class RankingStoreTest : public ::testing::Test {
+class RankingStoreTest : public StoreFolderTest {
 protected:
-    RankingStoreTest() { std::filesystem::create_directories(directory); }
-    ~RankingStoreTest() override { std::filesystem::remove_all(directory); }
-
-    // A form that runs out long after the test.
-    static FormClaim Claim(Board board, std::int32_t score) {
-        return FormClaim{board, score, std::int64_t{1} << 40, NewNonce()};
-    }
     static std::vector<std::string> Names(RankingStore &store, Board board) {
         std::vector<std::string> names;
         for (const RankedEntry &entry : store.Top(board, 1000))
             names.push_back(entry.name + " " + std::to_string(entry.score));
         return names;
     }
-
-    std::filesystem::path directory =
-        std::filesystem::path(::testing::TempDir()) / ("mirelo-ranking-" + std::to_string(::getpid()));
-    std::filesystem::path file = directory / "ranking.sqlite";
 };
 
 TEST_F(RankingStoreTest, BestTimesFirstTiesByEarlierRegistration) {

@@ -55,9 +55,9 @@ try:
     _, troll = register(conn, 0, 20000, "荒らし")
     _, player = register(conn, 0, 21000, "普通")
 
-    listed = command("list", "--db", db, "--board", "mrlo1")
+    listed = command("list", "--db", db, "--board", "1")
     for entry, name in ((troll, "荒らし"), (player, "普通")):
-        if not re.search(rf"^{entry}\tmrlo1\t{name}\t", listed, re.M):
+        if not re.search(rf"^{entry}\t1\t{name}\t", listed, re.M):
             fail(f"list does not show entry {entry} {name}: {listed}")
 
     # Hidden: off the page at once, the other entry first, the name kept out.

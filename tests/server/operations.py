@@ -145,9 +145,14 @@ try:
     conn.close()
     check((gone, back, broken, failed) == (503, 200, 503, 500),
           f"/healthz with the database gone, back, broken: {gone} {back} {broken}; a page then {failed}")
-    wait_for(lambda: any(FAULT_LINE.fullmatch(line) for line in service.errors))
-    fault_ids = [FAULT_LINE.fullmatch(line).group(1) for line in service.errors if FAULT_LINE.fullmatch(line)]
-    failed_ids = [m.group(8) for m in map(ACCESS_LINE.fullmatch, service.output) if m and m.group(5) == "500"]
+    # The fault and its access line come through two pipes: wait for both.
+    def logged_ids():
+        faults = [FAULT_LINE.fullmatch(line).group(1) for line in service.errors if FAULT_LINE.fullmatch(line)]
+        failed = [m.group(8) for m in map(ACCESS_LINE.fullmatch, service.output) if m and m.group(5) == "500"]
+        return faults, failed
+
+    wait_for(lambda: all(logged_ids()))
+    fault_ids, failed_ids = logged_ids()
     check(fault_ids and fault_ids == failed_ids, f"the fault's id is its request's: {service.errors[-1:]}")
     service.stop()
 

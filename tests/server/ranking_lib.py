@@ -1,5 +1,6 @@
 """Helpers of the service's scripted tests: start mirelo-ranking on a free loopback
 port, talk HTTP to it, read its pages."""
+import atexit
 import http.client
 import os
 import re
@@ -23,6 +24,7 @@ class Service:
             raise RuntimeError("the service did not start: " + line + self.process.stderr.read())
         self.scheme, self.port = match.group(1), int(match.group(2))
         self.first_line = line
+        atexit.register(self.kill)  # a script that fails midway leaves no service behind
         # Its output is read as it comes, so a full pipe never stops it.
         self.output, self.errors = [], []
         self.readers = [threading.Thread(target=self._collect, args=(stream, lines), daemon=True)
@@ -36,8 +38,9 @@ class Service:
             lines.append(line.rstrip("\n"))
 
     def kill(self):
-        self.process.kill()
-        self.process.wait()
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
 
     def stop(self):
         if self.process.poll() is None:

@@ -2,6 +2,7 @@
 
 #include "QtCommandLine.h"
 #include "QtDisplayCheck.h"
+#include "QtDisplayPlatform.h"
 #include "QtPlatform.h"
 
 #include <QApplication>
@@ -58,9 +59,11 @@ int RunApplication(int argc, char *argv[], const std::function<WindowEvents &(Pl
     QApplication::setApplicationVersion(QStringLiteral(MIRELO_VERSION));
     if (const auto status = AnswerCommandLine(argc, argv)) return *status;
 
+    ChooseDisplayPlatform();
     HoldQtMessagesWhileConnecting();
     QApplication app(argc, argv);
     ConnectedToDisplay();
+    DisplayPlatformChosen();
     // Wayland matches the window to the desktop entry by this name.
     QApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
 

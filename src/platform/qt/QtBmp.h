@@ -10,9 +10,9 @@ namespace mirelo::platform::qt {
 //
 // Before it decodes even a format it has built in, Qt's image reader looks through
 // every image-format plugin installed, which costs start-up a millisecond or more.
-// The strips the game ships are plain BMPs (a 40-byte info header, 24 bits a pixel,
-// uncompressed, rows bottom-up); those are decoded here, by Qt's own pixel
-// conversion. Any other file goes to Qt's reader, so every BMP reads as it would
+// The strip the game ships at 1x is a plain BMP (a 40-byte info header, 24 bits a
+// pixel, uncompressed, rows bottom-up), as are most a player makes; those are
+// decoded here, by Qt's own pixel conversion. Any other file goes to Qt's reader, so every BMP reads as it would
 // there, pixel for pixel.
 
 // Whether the file is a BMP picture. A null image from ReadBmp means the same.

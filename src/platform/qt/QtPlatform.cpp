@@ -62,6 +62,10 @@ QtPlatform::QtPlatform()
     : surface_(StartingPixelRatio()), mainWindow_(surface_), window_(mainWindow_), dialogs_(&mainWindow_),
       menu_(&mainWindow_), platform_{surface_, window_, random_, clock_, dialogs_, menu_, process_, shell_} {
     surface_.AttachView(&mainWindow_);
+    // The strip is decoded while the native window is made: each takes milliseconds
+    // of the start.
+    surface_.ReadStripAhead(process_.StripPath());
+    mainWindow_.winId();
     process_.SetComeForwardHandler([this] { BringMainWindowForward(); });
 }
 

@@ -1,6 +1,7 @@
 #include "QtStrip.h"
 
 #include "QtBmp.h"
+#include "QtPng.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +16,19 @@ constexpr int kLargestScale = 3;
 
 bool IsWhole(qreal value) { return std::abs(value - std::round(value)) < 1e-9; }
 
+// The strip drawn at a scale: the file itself at 1x; a larger one as PNG, else
+// as BMP.
+QImage ReadStripAtScale(const std::filesystem::path &file, int scale) {
+    if (scale == 1) return ReadBmp(file);
+    QImage strip = ReadPng(ScaledStripFile(file, scale, ".png"));
+    return strip.isNull() ? ReadBmp(ScaledStripFile(file, scale, ".bmp")) : strip;
+}
+
 } // namespace
 
-std::filesystem::path ScaledStripFile(const std::filesystem::path &file, int scale) {
-    if (scale == 1) return file;
+std::filesystem::path ScaledStripFile(const std::filesystem::path &file, int scale, const char *extension) {
     std::filesystem::path scaled = file;
-    scaled.replace_filename(file.stem().string() + "@" + std::to_string(scale) + "x" + file.extension().string());
+    scaled.replace_filename(file.stem().string() + "@" + std::to_string(scale) + "x" + extension);
     return scaled;
 }
 
@@ -30,11 +38,11 @@ QImage LoadStripAt(const std::filesystem::path &file, qreal ratio) {
     int scale = 1;
     const int wanted = std::clamp(static_cast<int>(std::ceil(ratio - 1e-9)), 1, kLargestScale);
     for (int candidate = wanted; candidate <= kLargestScale && strip.isNull(); ++candidate) {
-        strip = ReadBmp(ScaledStripFile(file, candidate));
+        strip = ReadStripAtScale(file, candidate);
         scale = candidate;
     }
     for (int candidate = wanted - 1; candidate >= 1 && strip.isNull(); --candidate) {
-        strip = ReadBmp(ScaledStripFile(file, candidate));
+        strip = ReadStripAtScale(file, candidate);
         scale = candidate;
     }
     // The strip file itself must be a picture, whichever version is drawn; read

@@ -170,9 +170,18 @@ void QtSurface::Refresh() {
     if (view_) view_->update();
 }
 
+void QtSurface::ReadStripAhead(const std::filesystem::path &file) {
+    aheadFile_ = file;
+    aheadRatio_ = ratio_;
+    aheadStrip_ = std::async(std::launch::async, [file, ratio = ratio_] { return LoadStripAt(file, ratio); });
+}
+
 bool QtSurface::LoadStrip(const std::filesystem::path &file) {
     stripFile_ = file;
-    SetStrip(LoadStripAt(file, ratio_));
+    // What was read ahead is waited for in any case: the thread ends here.
+    const bool readAhead = aheadStrip_.valid() && aheadFile_ == file && aheadRatio_ == ratio_;
+    QImage ahead = aheadStrip_.valid() ? aheadStrip_.get() : QImage();
+    SetStrip(readAhead ? std::move(ahead) : LoadStripAt(file, ratio_));
     return !strip_.isNull();
 }
 

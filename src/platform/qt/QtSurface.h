@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
     void CopyFromStrip(int x, int y, int width, int height, int sourceX, int sourceY) override;
     void Refresh() override;
     bool LoadStrip(const std::filesystem::path &file) override;
+    // Starts reading the strip file for the surface's ratio on another thread: a
+    // larger strip takes milliseconds to decode, which the program spends making its
+    // window meanwhile. LoadStrip of the same file at the same ratio takes what was
+    // read.
+    void ReadStripAhead(const std::filesystem::path &file);
 
     // Makes the surface anew (black) at another device pixel ratio and loads the
     // strip again for it. Returns false, and keeps everything, when the ratio is the
@@ -73,6 +79,9 @@ private:
     int stripWidth_ = 0, stripHeight_ = 0;
     qsizetype stripStride_ = 0;
     std::filesystem::path stripFile_;
+    std::filesystem::path aheadFile_;
+    qreal aheadRatio_ = 0;
+    std::future<QImage> aheadStrip_;
     std::vector<std::pair<QRgb, std::vector<QRgb>>> solidRows_;
     QPointer<QWidget> view_;
 };

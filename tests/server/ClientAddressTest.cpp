@@ -1,13 +1,34 @@
-// The registration limit: how it counts a client's address, and the sliding window.
-#include "RateLimiter.h"
+// Who a request comes from, and how the registration limit counts it.
 #include "ClientAddress.h"
+#include "RateLimiter.h"
 
 #include <gtest/gtest.h>
 
 namespace mirelo::ranking {
 namespace {
 
-TEST(RateLimiter, AnIpv6ClientCountsByItsNetwork) {
+TEST(ClientAddress, BehindTheProxyTheLastForwardedEntryElseThePeer) {
+    struct Case {
+        HttpFields headers;
+        bool behindProxy;
+        const char *client;
+    };
+    const HttpFields forged = {{"X-Forwarded-For", "10.0.0.1"}, {"x-forwarded-for", "10.0.0.2, 198.51.100.4 "}};
+    for (const Case &c : {
+             Case{forged, true, "198.51.100.4"},
+             Case{forged, false, "192.0.2.7"},
+             Case{{{"X-Forwarded-For", "2001:db8::1"}}, true, "2001:db8::1"},
+             Case{{{"X-Forwarded-For", "10.0.0.1,"}}, true, "192.0.2.7"}, // no last entry
+             Case{{}, true, "192.0.2.7"},
+         }) {
+        HttpRequest request;
+        request.headers = c.headers;
+        request.peer = "192.0.2.7";
+        EXPECT_EQ(ClientAddressOf(request, c.behindProxy), c.client);
+    }
+}
+
+TEST(ClientAddress, AnIpv6ClientCountsByItsNetwork) {
     struct Case {
         const char *address;
         const char *counted;
@@ -23,7 +44,7 @@ TEST(RateLimiter, AnIpv6ClientCountsByItsNetwork) {
         EXPECT_EQ(LimitedAddress(c.address), c.counted) << c.address;
 }
 
-TEST(RateLimiter, HostsOfOneNetworkShareTheirAllowanceWithinTheWindow) {
+TEST(ClientAddress, HostsOfOneNetworkShareTheirAllowanceWithinTheWindow) {
     RateLimiter limiter(2, std::chrono::seconds(60));
     const auto start = RateLimiter::Clock::now();
     EXPECT_TRUE(limiter.Allow("2001:db8:1:2::1", start));

@@ -1,0 +1,32 @@
+// A request's fields as the handlers see them.
+#include "HttpExchange.h"
+
+#include <gtest/gtest.h>
+
+namespace mirelo::ranking {
+namespace {
+
+TEST(HttpExchange, UrlEncodedFieldsAreDecodedInOrder) {
+    struct Case {
+        std::string text;
+        HttpFields fields;
+    };
+    for (const Case &c : {
+             Case{"mode=regist&name=a+b%E3%81%82", {{"mode", "regist"}, {"name", "a b\u3042"}}},
+             Case{"name=&token", {{"name", ""}, {"token", ""}}}, Case{"a=1&&a=2&", {{"a", "1"}, {"a", "2"}}},
+             Case{"n=%2B%26%3D%00x", {{"n", std::string("+&=\0x", 5)}}},
+             Case{"n=%zz%4", {{"n", "%zz%4"}}}, // not an escape: kept as it is
+         })
+        EXPECT_EQ(ParseUrlEncoded(c.text), c.fields) << c.text;
+
+    HttpRequest request;
+    request.query = {{"mode", "view"}};
+    request.form = ParseUrlEncoded("mode=regist&name=x");
+    request.headers = {{"X-Forwarded-For", "a"}, {"x-forwarded-for", "b"}};
+    EXPECT_EQ(request.ParamCount("mode"), 2u); // query and form together, as one
+    EXPECT_EQ(request.Param("name"), "x");
+    EXPECT_EQ(request.HeaderValues("X-FORWARDED-FOR"), (std::vector<std::string>{"a", "b"}));
+}
+
+} // namespace
+} // namespace mirelo::ranking
