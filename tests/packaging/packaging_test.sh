@@ -109,8 +109,6 @@ deb_layout_and_fields)
 deb_passes_lintian)
   # The tags that may stay, each with its reason.
   declare -A allowed=(
-    [arch-dep-package-has-big-usr-share]="the pictures are the game's own, drawn at build time for
-      this build's tile layout: a separate architecture-independent package would only split one game"
     [package-supports-alternative-init-but-no-init.d-script]="mirelo-ranking runs in the sandbox its
       systemd unit sets up (its own user, its state directory); a System V script would run it without"
   )
