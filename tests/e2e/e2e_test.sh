@@ -128,6 +128,31 @@ failed_save_when_ended_from_outside_goes_to_standard_error)
   grep -q "ファイルが大きすぎます。" "$GAME_DIR/stderr" || fail "no reason on standard error: $(cat "$GAME_DIR/stderr")"
   [ ! -e "$SCORE_FILE" ] || fail "a best-time file was written"
   ;;
+a_burst_of_signals_ends_the_game_once_with_its_save)
+  # A best time in the file, and the file a plain close saves of it.
+  start_game
+  play_level_1_game
+  stop_game
+  cp "$SCORE_FILE" "$GAME_DIR/expected.dat"
+  start_game
+  # 100,000 termination requests of the three kinds, as fast as they can be sent.
+  signals=(TERM HUP INT)
+  for ((i = 0; i < 100000; i++)); do
+    kill -"${signals[i % 3]}" "$GAME_PID" 2>/dev/null || break
+  done
+  timeout 10 tail --pid="$GAME_PID" -f /dev/null || fail "the game did not end within 10 s of the burst"
+  status=0
+  wait "$GAME_PID" || status=$?
+  [ "$status" = 0 ] || fail "the game ended with status $status"
+  cmp -s "$SCORE_FILE" "$GAME_DIR/expected.dat" || fail "the file is not the one a single close saves"
+  leftovers=$(find "$GAME_DIR" -name '.Mirelo.dat.tmp-*')
+  [ -z "$leftovers" ] || fail "temporary files left: $leftovers"
+  ;;
+another_user_cannot_switch_the_guard_off)
+  [ "$(id -u)" = 0 ] || { echo "SKIP: needs root to run as two other users"; exit 77; }
+  source "$(dirname "$0")/e2e_guard_attack.sh"
+  guard_attack_rounds
+  ;;
 whole_game_on_level_1_records_a_best_time)
   start_game
   play_level_1_game
