@@ -183,7 +183,7 @@ installed_game_keeps_best_times_per_player)
   [ "$(stat -c %s "$SCORE_FILE")" = 121 ] || fail "the second run lost the best time"
   written=$(find "$1" -newer "$stamp")
   [ -z "$written" ] || fail "written under the installation: $written"
-  [ "$(cd "$GAME_DIR" && find . -newer "$stamp" ! -type d | sort | tr '\n' ' ')" = "./data/Mirelo/Mirelo.dat ./shot.png " ] ||
+  [ "$(cd "$GAME_DIR" && find . -newer "$stamp" ! -type d | LC_ALL=C sort | tr '\n' ' ')" = "./data/Mirelo/.Mirelo.dat.lock ./data/Mirelo/Mirelo.dat ./shot.png " ] ||
     fail "files written: $(cd "$GAME_DIR" && find . -newer "$stamp" ! -type d)"
   ;;
 installed_game_as_an_ordinary_user)
