@@ -140,7 +140,10 @@ a_burst_of_signals_ends_the_game_once_with_its_save)
   for ((i = 0; i < 100000; i++)); do
     kill -"${signals[i % 3]}" "$GAME_PID" 2>/dev/null || break
   done
-  timeout 10 tail --pid="$GAME_PID" -f /dev/null || fail "the game did not end within 10 s of the burst"
+  if ! timeout 10 tail --pid="$GAME_PID" -f /dev/null; then
+    kill -KILL "$GAME_PID" # a game stuck in its signal handler takes no other signal
+    fail "the game did not end within 10 s of the burst"
+  fi
   status=0
   wait "$GAME_PID" || status=$?
   [ "$status" = 0 ] || fail "the game ended with status $status"
