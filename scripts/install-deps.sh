@@ -19,6 +19,7 @@ packages=(
   desktop-file-utils appstream # validators of the desktop entry and the AppStream metadata
   dpkg-dev                     # dpkg-shlibdeps: the Debian package's library dependencies
   x11-utils                    # xprop: the window's class
+  python3 procps               # the guard's end-to-end tests: another user's socket, signal bursts; pgrep
 )
 
 missing=()

@@ -135,11 +135,17 @@ a_burst_of_signals_ends_the_game_once_with_its_save)
   stop_game
   cp "$SCORE_FILE" "$GAME_DIR/expected.dat"
   start_game
-  # 100,000 termination requests of the three kinds, as fast as they can be sent.
-  signals=(TERM HUP INT)
-  for ((i = 0; i < 100000; i++)); do
-    kill -"${signals[i % 3]}" "$GAME_PID" 2>/dev/null || break
-  done
+  # 100,000 termination requests of the three kinds, as fast as they can be sent,
+  # until the game has ended.
+  /usr/bin/python3 -c '
+import os, signal, sys
+kinds = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)
+for i in range(100000):
+    try:
+        os.kill(int(sys.argv[1]), kinds[i % 3])
+    except ProcessLookupError:
+        break
+' "$GAME_PID"
   if ! timeout 10 tail --pid="$GAME_PID" -f /dev/null; then
     kill -KILL "$GAME_PID" # a game stuck in its signal handler takes no other signal
     fail "the game did not end within 10 s of the burst"
