@@ -23,6 +23,7 @@ packages=(
   dpkg-dev                     # dpkg-shlibdeps: the Debian package's library dependencies
   x11-utils                    # xprop: the window's class
   weston xwayland qt6-wayland  # a real Wayland compositor with its X display for the Wayland tests
+  python3 procps               # the guard's end-to-end tests: another user's socket, signal bursts; pgrep
 )
 
 missing=()
