@@ -19,6 +19,7 @@ packages=(
   libmicrohttpd-dev libgnutls28-dev # the ranking service: HTTP and HTTPS (cpp-httplib above: its tests' client)
   libicu-dev                   # the service's Unicode rules of names
   openssl chromium chromium-driver python3-selenium      # its browser test: a certificate, headless Chromium
+  nginx-light wrk              # the service behind a real nginx (its site file's test), its capacity benchmark
   desktop-file-utils appstream # validators of the desktop entry and the AppStream metadata
   dpkg-dev                     # dpkg-shlibdeps: the Debian package's library dependencies
   x11-utils                    # xprop: the window's class
