@@ -14,7 +14,8 @@ as_attacker() { setpriv --reuid=$ATTACKER --regid=$ATTACKER --clear-groups "$@";
 # Listens on the local socket $1 and holds an flock on $2, as the attacker, until
 # killed: a holder that is not the player's.
 attacker_listens() {
-  as_attacker /usr/bin/python3 -c '
+  # setpriv runs python3 in its own place: $! is the listener itself.
+  setpriv --reuid=$ATTACKER --regid=$ATTACKER --clear-groups /usr/bin/python3 -c '
 import fcntl, os, socket, sys, time
 s = socket.socket(socket.AF_UNIX)
 s.bind(sys.argv[1]); os.chmod(sys.argv[1], 0o777); s.listen(16)
