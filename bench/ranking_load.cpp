@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
+#include <random>
 #include <regex>
 #include <string>
 #include <thread>
@@ -68,6 +69,8 @@ int main(int argc, char **argv) {
     std::mutex mutex;
     std::vector<double> latencies; // milliseconds of the measured requests
     long failures = 0;
+    // A name holds one place per board: each run registers names of its own.
+    const std::string run = "負荷" + std::to_string(std::random_device()() % 100000) + "-";
     const Clock::time_point start = Clock::now() + std::chrono::milliseconds(300);
     const Clock::time_point end = start + duration;
 
@@ -100,7 +103,7 @@ int main(int argc, char **argv) {
                 if (registering) {
                     const httplib::Params form{{"mode", "regist"},
                                                {"token", TokenOf(page->body)},
-                                               {"name", "負荷" + std::to_string(c) + "-" + std::to_string(i)}};
+                                               {"name", run + std::to_string(c) + "-" + std::to_string(i)}};
                     if (rate <= 0) sent = Clock::now();
                     auto answer = client.Post("/kovadir/ranking.php", form);
                     if (!answer || answer->status != 303) {

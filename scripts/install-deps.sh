@@ -42,6 +42,7 @@ test=(
   systemd                      # systemd-analyze: the service's unit checked
   weston xwayland qt6-wayland  # the game under a real Wayland compositor, through Xwayland and natively
   nginx-light wrk              # the service behind the example nginx site, and under load
+  python3 procps               # the guard's end-to-end tests: another user's socket, signal bursts; pgrep
 )
 
 packages=()

@@ -1,28 +1,40 @@
 #!/usr/bin/python3
 """The browser half of browser_test.sh: the service with a certificate made here,
 headless Chromium mapping the built-in host to it, and a player at the pages.
-usage: browser_test.py REPORT_URL MIRELO_RANKING WORK_DIRECTORY
+With --through-nginx, a real nginx run from the example site file holds the
+certificate and the service sits behind it, as on a real host.
+usage: browser_test.py REPORT_URL MIRELO_RANKING WORK_DIRECTORY [--through-nginx SITE_FILE]
 Screenshots of the two pages go to $MIRELO_SHOTS_DIR when it is set."""
+import argparse
 import base64
+import http.client
 import os
 import ssl
 import subprocess
 import sys
+import time
 import urllib.error
 import urllib.parse
 import urllib.request
 
 from selenium import webdriver
-from selenium.common.exceptions import NoAlertPresentException
+from selenium.common.exceptions import NoAlertPresentException, WebDriverException
 from selenium.webdriver.chrome.service import Service as DriverService
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import nginx_front  # noqa: E402
 import ranking_lib  # noqa: E402
 
-url, binary, workdir = sys.argv[1], sys.argv[2], sys.argv[3]
+arguments = argparse.ArgumentParser()
+arguments.add_argument("url")
+arguments.add_argument("binary")
+arguments.add_argument("workdir")
+arguments.add_argument("--through-nginx", metavar="SITE_FILE")
+arguments = arguments.parse_args()
+url, binary, workdir = arguments.url, arguments.binary, arguments.workdir
 parts = urllib.parse.urlsplit(url)
 assert parts.scheme == "https", url
 host, port = parts.hostname, parts.port or 443
@@ -43,8 +55,22 @@ der = subprocess.run(["openssl", "pkey", "-pubin", "-outform", "der"], input=pub
 spki = base64.b64encode(subprocess.run(["openssl", "dgst", "-sha256", "-binary"], input=der, check=True,
                                        capture_output=True).stdout).decode()
 
-service = ranking_lib.Service(binary, os.path.join(workdir, "ranking.sqlite"), "--cert", cert, "--key", key)
-assert service.scheme == "https", service.first_line
+# Registrations each client address may make behind nginx: more than the browser
+# posts below (12).
+PROXIED_LIMIT = 20
+database = os.path.join(workdir, "ranking.sqlite")
+if arguments.through_nginx:
+    service = ranking_lib.Service(binary, database, "--behind-proxy", "--limit", str(PROXIED_LIMIT))
+    try:
+        front = nginx_front.Nginx(arguments.through_nginx, service.port, cert, key)
+    except RuntimeError:
+        service.stop()
+        raise
+    front_port = front.https_port
+else:
+    service = ranking_lib.Service(binary, database, "--cert", cert, "--key", key)
+    assert service.scheme == "https", service.first_line
+    front, front_port = None, service.port
 shots = os.environ.get("MIRELO_SHOTS_DIR")
 
 
@@ -52,15 +78,73 @@ def fail(message):
     sys.exit("FAIL: " + message)
 
 
-def status_of(path):
-    """The HTTP status of a GET, straight to the service (the browser does not tell)."""
+def unverified_tls():
     context = ssl.create_default_context()
     context.check_hostname = False
     context.verify_mode = ssl.CERT_NONE
+    return context
+
+
+def status_of(path):
+    """The HTTP status of a GET, as the browser's (the browser does not tell)."""
     try:
-        return urllib.request.urlopen(f"https://127.0.0.1:{service.port}{path}", context=context).status
+        return urllib.request.urlopen(f"https://127.0.0.1:{front_port}{path}", context=unverified_tls()).status
     except urllib.error.HTTPError as error:
         return error.code
+
+
+def front_connection(source):
+    """HTTPS to the front from the loopback address source, as another client."""
+    return http.client.HTTPSConnection("127.0.0.1", front_port, timeout=10, source_address=(source, 0),
+                                       context=unverified_tls())
+
+
+def check_nginx():
+    """What the site promises besides the pages: HTTP/2, plain HTTP sent to HTTPS,
+    the registration limit counting each player's own address (the browser's is
+    127.0.0.1, nginx reaches the service from 127.0.0.5, and an address a client
+    writes itself counts for nothing), and a burst of requests cut."""
+    protocol = driver.execute_script("return performance.getEntriesByType('navigation')[0].nextHopProtocol")
+    if protocol != "h2":
+        fail(f"the page came over {protocol!r}, not HTTP/2")
+    plain = http.client.HTTPConnection("127.0.0.1", front.http_port, timeout=10)
+    plain.request("GET", ranking_lib.path_of(url), headers={"Host": host})
+    answer = plain.getresponse()
+    if answer.status != 301 or answer.getheader("Location") != f"https://{host}{ranking_lib.path_of(url)}":
+        fail(f"plain HTTP answered {answer.status} to {answer.getheader('Location')}")
+
+    def registrations_until_refused(source, most, headers=None):
+        conn = front_connection(source)
+        for count in range(most):
+            time.sleep(0.2)  # two requests: within nginx's 10 a second
+            status, _ = ranking_lib.register(conn, ranking_lib.path_of(url), f"{source} {count}", headers)
+            if status != 303:
+                return count, status
+        return most, None
+
+    # Another address has the whole limit: the browser's posts were not counted on
+    # nginx's address.
+    if registrations_until_refused("127.0.0.3", PROXIED_LIMIT + 1) != (PROXIED_LIMIT, 429):
+        fail(f"another address is not allowed exactly {PROXIED_LIMIT} registrations")
+    # The browser's address has used part of its limit already.
+    count, status = registrations_until_refused("127.0.0.1", PROXIED_LIMIT)
+    if status != 429:
+        fail(f"the browser's address registered {count} more, then had {status}")
+    # An address written by the client is not the one counted.
+    if registrations_until_refused("127.0.0.6", 1, {"X-Forwarded-For": "127.0.0.3"}) != (1, None):
+        fail("a client that names a refused address in X-Forwarded-For is refused")
+
+    conn = front_connection("127.0.0.4")
+    statuses = []
+    for _ in range(60):
+        conn.request("GET", "/kovadir/ranking.css")
+        answer = conn.getresponse()
+        answer.read()
+        statuses.append(answer.status)
+    if statuses[:20] != [200] * 20 or 429 not in statuses:
+        fail(f"a burst of 60 requests from one address had {statuses}")
+    print("through nginx: HTTP/2, the redirect to HTTPS, the limit per player's address and the burst cut"
+          + ("; nginx -t in Debian's configuration" if front.checked_in_debian_layout else ""))
 
 
 def save_screenshot(name):
@@ -96,14 +180,16 @@ def submit():
     """Sends the form and waits until the next page has replaced this one."""
     page = driver.find_element(By.TAG_NAME, "html")
     driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
-    WebDriverWait(driver, 20).until(expected_conditions.staleness_of(page))
+    # While the next page replaces it, Chromium may say the node belongs to no
+    # document instead of calling it stale: ask again.
+    WebDriverWait(driver, 20, ignored_exceptions=[WebDriverException]).until(expected_conditions.staleness_of(page))
 
 
 options = webdriver.ChromeOptions()
 options.binary_location = "/usr/bin/chromium"
 for argument in ["--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=900,700",
                  f"--user-data-dir={workdir}/chromium-profile", "--lang=ja",
-                 f"--host-resolver-rules=MAP {host}:{port} 127.0.0.1:{service.port}",
+                 f"--host-resolver-rules=MAP {host}:{port} 127.0.0.1:{front_port}",
                  f"--ignore-certificate-errors-spki-list={spki}"]:
     options.add_argument(argument)
 driver = webdriver.Chrome(service=DriverService("/usr/bin/chromedriver"), options=options)
@@ -208,6 +294,10 @@ try:
         fail("a tampered form token was not refused")
     print("report page, registration, ranking, second post, script name, worst names, long names and tampering "
           "all as expected")
+    if front:
+        check_nginx()
 finally:
     driver.quit()
+    if front:
+        front.stop()
     service.stop()

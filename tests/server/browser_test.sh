@@ -2,14 +2,20 @@
 # End to end with a real browser: the game, under the test's X display, reports its
 # best time of level 1; a stand-in xdg-open first on PATH catches the URL it hands
 # over; headless Chromium opens exactly that URL on the service running locally with
-# a certificate made here, and a player registers a name.
+# a certificate made here, and a player registers a name. With --through-nginx, the
+# same through a real nginx run from the example site file.
 # usage: browser_test.sh <directory of the built game> <mirelo-ranking> <mirelo_write_best_times>
+#                        [--through-nginx <site file>]
 source "$(dirname "$0")/../e2e/e2e_lib.sh"
 [ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
 for tool in chromium chromedriver; do
   command -v "$tool" >/dev/null || { echo "SKIP: no $tool (scripts/install-deps.sh installs it)"; exit 77; }
 done
 game_bin=$1 ranking=$2 write_best_times=$3
+shift 3
+if [ "${1:-}" = --through-nginx ]; then
+  [ -x /usr/sbin/nginx ] || { echo "SKIP: no nginx (scripts/install-deps.sh installs it)"; exit 77; }
+fi
 
 make_game_dir "$game_bin"
 trap 'kill "${GAME_PID:-}" 2>/dev/null || true; rm -rf "$GAME_DIR"' EXIT
@@ -40,4 +46,4 @@ stop_game
 url=$(cat "$url_file")
 echo "the game handed over: $url"
 
-/usr/bin/python3 "$(dirname "$0")/browser_test.py" "$url" "$ranking" "$GAME_DIR"
+/usr/bin/python3 "$(dirname "$0")/browser_test.py" "$url" "$ranking" "$GAME_DIR" "$@"

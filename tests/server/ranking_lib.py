@@ -63,15 +63,18 @@ def form_token(page):
     return match.group(1) if match else None
 
 
-def register(conn, report_path, name):
-    """Opens the report page and posts the name: (status, Location)."""
-    conn.request("GET", report_path)
+def register(conn, report_path, name, headers=None):
+    """Opens the report page and posts the name, with headers on both requests:
+    (status, Location)."""
+    headers = headers or {}
+    conn.request("GET", report_path, headers=headers)
     answer = conn.getresponse()
     page = answer.read().decode()
     if answer.status != 200:
         return answer.status, None
     body = urllib.parse.urlencode({"mode": "regist", "token": form_token(page), "name": name})
-    conn.request("POST", "/kovadir/ranking.php", body, {"Content-Type": "application/x-www-form-urlencoded"})
+    conn.request("POST", "/kovadir/ranking.php", body,
+                 {**headers, "Content-Type": "application/x-www-form-urlencoded"})
     answer = conn.getresponse()
     answer.read()
     return answer.status, answer.getheader("Location")
