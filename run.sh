@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps.sh
+# What building and playing the game needs, and a virtual display when there is
+# no display: no test framework, no browser.
+if [ -n "${DISPLAY:-}" ]; then scripts/install-deps.sh game; else scripts/install-deps.sh game display; fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target mirelo mirelo_assets
 

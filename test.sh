@@ -5,10 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps.sh
+scripts/install-deps.sh all
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMIRELO_BUILD_TESTS=ON -DMIRELO_BUILD_BENCH=ON -DMIRELO_BUILD_SERVER=ON >/dev/null
+cmake --build build -j"$(nproc)" --target all mirelo_tests mirelo_benchmarks
 
 source scripts/xvfb.sh
 start_virtual_display

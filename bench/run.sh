@@ -8,7 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 for tool in bench_board bench_store; do
-  [ -x "$build/bin/$tool" ] || { echo "$build/bin/$tool is missing: build it first" >&2; exit 1; }
+  [ -x "$build/bin/$tool" ] || { echo "$build/bin/$tool is missing: build it first (target mirelo_benchmarks)" >&2; exit 1; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,36 +1,65 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need, and only
-# those that are missing, so a second run returns at once.
+# Installs the Debian packages of the named sets, and only those that are
+# missing, so that a second run returns at once.
+# usage: scripts/install-deps.sh [SET...]    SET: game (the default), display,
+#        service, test, all
+#   game     building, packaging and playing the game (run.sh)
+#   display  a virtual X display and screenshots, for a machine without a display
+#   service  building the ranking service mirelo-ranking
+#   test     what only the tests, the benchmarks and the fuzzer need
+#   all      every set (test.sh)
 set -euo pipefail
 
-packages=(
+game=(
   cmake g++ make
-  qt6-base-dev                 # Widgets, Test, offscreen and xcb platforms, BMP and ICO formats
-  libgtest-dev libbenchmark-dev
-  libxcb1-dev                  # the start-up benchmark's timer waits on the X server
-  libcanberra-dev              # the desktop's event sounds (the beep)
+  qt6-base-dev                 # Widgets, offscreen and xcb platforms, BMP and ICO formats
+  pkgconf libcanberra-dev      # the desktop's event sounds (the beep), found with pkg-config
   libpng-dev                   # the larger picture strips (PNG), decoded directly
+  fonts-ipafont-gothic         # Japanese text
+  scdoc                        # the manual pages
+  dpkg-dev                     # dpkg-buildflags (hardening), dpkg-shlibdeps (the package's dependencies)
+)
+display=(
+  xvfb xauth xdotool openbox   # a real X display with a window manager, for end-to-end tests too
+  imagemagick                  # screenshots
+)
+service=(
+  pkgconf libmicrohttpd-dev libgnutls28-dev  # the ranking service: HTTP and HTTPS
+  libsqlite3-dev libssl-dev libicu-dev       # its store, its tokens, the Unicode rules of names
+)
+test=(
+  libgtest-dev libbenchmark-dev
+  libcpp-httplib-dev           # the HTTP client of the service's tests and load benchmark
+  libxcb1-dev                  # the start-up benchmark's timer waits on the X server
   clang libclang-rt-14-dev     # the fuzz target of the best-time loader
   clang-format                 # the one style of the tree, checked as a test
-  xvfb xauth xdotool openbox   # a real X display with a window manager for end-to-end tests
-  imagemagick                  # screenshots
-  fonts-ipafont-gothic         # Japanese text
-  pkgconf libcpp-httplib-dev libsqlite3-dev libssl-dev  # pkg-config (the beep, the service); the ranking service: HTTP(S), its store, tokens
-  libmicrohttpd-dev libgnutls28-dev # the ranking service: HTTP and HTTPS (cpp-httplib above: its tests' client)
-  libicu-dev                   # the service's Unicode rules of names
-  openssl chromium chromium-driver python3-selenium      # its browser test: a certificate, headless Chromium
-  nginx-light wrk              # the service behind a real nginx (its site file's test), its capacity benchmark
+  openssl chromium chromium-driver python3-selenium      # the service's browser test: a certificate, headless Chromium
   desktop-file-utils appstream # validators of the desktop entry and the AppStream metadata
-  dpkg-dev                     # dpkg-shlibdeps: the Debian package's library dependencies
   x11-utils                    # xprop: the window's class
-  weston xwayland qt6-wayland  # a real Wayland compositor with its X display for the Wayland tests
+  lintian                      # the Debian packages checked as Debian checks them
+  devscripts                   # hardening-check of the installed programs
+  man-db                       # man: the manual pages rendered without warnings
+  systemd                      # systemd-analyze: the service's unit checked
+  weston xwayland qt6-wayland  # the game under a real Wayland compositor, through Xwayland and natively
+  nginx-light wrk              # the service behind the example nginx site, and under load
+  python3 procps               # the guard's end-to-end tests: another user's socket, signal bursts; pgrep
 )
+
+packages=()
+for set in "${@:-game}"; do
+  case $set in
+  game | display | service | test) declare -n chosen=$set; packages+=("${chosen[@]}"); unset -n chosen ;;
+  all) packages+=("${game[@]}" "${display[@]}" "${service[@]}" "${test[@]}") ;;
+  *) echo "usage: $0 [game|display|service|test|all]..." >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 echo "Installing: ${missing[*]}"
 sudo_cmd=()

@@ -128,6 +128,40 @@ failed_save_when_ended_from_outside_goes_to_standard_error)
   grep -q "ファイルが大きすぎます。" "$GAME_DIR/stderr" || fail "no reason on standard error: $(cat "$GAME_DIR/stderr")"
   [ ! -e "$SCORE_FILE" ] || fail "a best-time file was written"
   ;;
+a_burst_of_signals_ends_the_game_once_with_its_save)
+  # A best time in the file, and the file a plain close saves of it.
+  start_game
+  play_level_1_game
+  stop_game
+  cp "$SCORE_FILE" "$GAME_DIR/expected.dat"
+  start_game
+  # 100,000 termination requests of the three kinds, as fast as they can be sent,
+  # until the game has ended.
+  /usr/bin/python3 -c '
+import os, signal, sys
+kinds = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)
+for i in range(100000):
+    try:
+        os.kill(int(sys.argv[1]), kinds[i % 3])
+    except ProcessLookupError:
+        break
+' "$GAME_PID"
+  if ! timeout 10 tail --pid="$GAME_PID" -f /dev/null; then
+    kill -KILL "$GAME_PID" # a game stuck in its signal handler takes no other signal
+    fail "the game did not end within 10 s of the burst"
+  fi
+  status=0
+  wait "$GAME_PID" || status=$?
+  [ "$status" = 0 ] || fail "the game ended with status $status"
+  cmp -s "$SCORE_FILE" "$GAME_DIR/expected.dat" || fail "the file is not the one a single close saves"
+  leftovers=$(find "$GAME_DIR" -name '.Mirelo.dat.tmp-*')
+  [ -z "$leftovers" ] || fail "temporary files left: $leftovers"
+  ;;
+another_user_cannot_switch_the_guard_off)
+  [ "$(id -u)" = 0 ] || { echo "SKIP: needs root to run as two other users"; exit 77; }
+  source "$(dirname "$0")/e2e_guard_attack.sh"
+  guard_attack_rounds
+  ;;
 whole_game_on_level_1_records_a_best_time)
   start_game
   play_level_1_game
@@ -158,7 +192,7 @@ installed_game_keeps_best_times_per_player)
   [ "$(stat -c %s "$SCORE_FILE")" = 121 ] || fail "the second run lost the best time"
   written=$(find "$1" -newer "$stamp")
   [ -z "$written" ] || fail "written under the installation: $written"
-  [ "$(cd "$GAME_DIR" && find . -newer "$stamp" ! -type d | sort | tr '\n' ' ')" = "./data/Mirelo/Mirelo.dat ./shot.png " ] ||
+  [ "$(cd "$GAME_DIR" && find . -newer "$stamp" ! -type d | LC_ALL=C sort | tr '\n' ' ')" = "./data/Mirelo/.Mirelo.dat.lock ./data/Mirelo/Mirelo.dat ./shot.png " ] ||
     fail "files written: $(cd "$GAME_DIR" && find . -newer "$stamp" ! -type d)"
   ;;
 installed_game_as_an_ordinary_user)

@@ -32,15 +32,17 @@ extern "C" void OnTerminationSignal(int) {
 }
 
 // Turns a termination request into the main window's close command; the close saves
-// and ends the process, so a burst of signals ends the game once.
-void CloseOnTerminationSignal(QWidget &mainWindow, QObject &owner) {
+// and ends the process, so a burst of signals ends the game once. Until the start-up
+// is done (a box of its own may be open) there is nothing to save: the process ends.
+void CloseOnTerminationSignal(QtPlatform &platform, const bool &started, QObject &owner) {
     if (::pipe2(signalPipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) return;
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, &mainWindow, [&mainWindow] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &owner, [&platform, &started] {
         std::array<char, 256> bytes{};
         while (::read(signalPipe[0], bytes.data(), bytes.size()) > 0) {
         }
-        mainWindow.close();
+        if (!started) platform.Get().process.EndNow();
+        platform.MainWindow().close();
     });
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
@@ -68,9 +70,11 @@ int RunApplication(int argc, char *argv[], const std::function<WindowEvents &(Pl
     QApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
 
     QtPlatform platform;
-    CloseOnTerminationSignal(platform.MainWindow(), app);
+    bool started = false;
+    CloseOnTerminationSignal(platform, started, app);
     WindowEvents &events = startGame(platform.Get());
     platform.SetEvents(&events);
+    started = true;
     platform.ShowMainWindow();
     return QApplication::exec();
 }

@@ -13,7 +13,8 @@ namespace mirelo::platform::qt {
 // game's start-up and returns the handler of the main window's events; it must live
 // until the process ends), shows the main window and runs the event loop.
 // A termination request (SIGTERM, SIGHUP, SIGINT: a logout, a shutdown, Ctrl+C)
-// closes the main window like its close command, so the game can save and end.
+// closes the main window like its close command, so the game can save and end;
+// during the start-up, which has nothing to save yet, it ends the process at once.
 int RunApplication(int argc, char *argv[], const std::function<WindowEvents &(Platform &)> &startGame);
 
 } // namespace mirelo::platform::qt
