@@ -22,7 +22,10 @@ seconds=${2:-5}
 bin="$build/bin"
 nginx=/usr/sbin/nginx
 for tool in "$bin/mirelo-ranking" "$bin/ranking_load" "$bin/mirelo_report_url" "$nginx" "$(command -v wrk || echo wrk)"; do
-  [ -x "$tool" ] || { echo "$tool is missing: build it, or install it with scripts/install-deps.sh" >&2; exit 1; }
+  [ -x "$tool" ] || {
+    echo "$tool is missing: build the targets mirelo_benchmarks and mirelo_tests, or run scripts/install-deps.sh" >&2
+    exit 1
+  }
 done
 work=$(mktemp -d)
 chmod 755 "$work" # nginx's worker reads the static file as nobody
