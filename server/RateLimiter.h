@@ -15,9 +15,10 @@ class RateLimiter {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Addresses counted at once: each holds its own table entry (about half a KiB), and
-    // one client with many IPv6 networks must not fill the memory. Beyond it the table
-    // starts over: the few such clients pass anyway, as they hold that many addresses.
+    // Addresses counted at once: each holds a table entry of its own (under a KiB; all
+    // 50,000 take about 40 MB), and one client with many IPv6 networks must not fill the
+    // memory. Beyond it the table starts over: the few such clients pass anyway, as they
+    // hold that many addresses.
     static constexpr std::size_t kMostAddresses = 50000;
 
     RateLimiter(std::size_t most, Clock::duration window, std::size_t mostAddresses = kMostAddresses)
