@@ -100,9 +100,12 @@ std::string Lowered(std::string text) {
 // What the library says about one client going over a limit, sending a request it
 // cannot take or going away midway: the client's doing, answered or closed already,
 // and an attacker could fill the log with it.
-constexpr std::array<std::string_view, 8> kClientFaults = {
+constexpr std::array<std::string_view, 11> kClientFaults = {
     "Server reached connection limit",
     "Error processing request (HTTP response code is 4",
+    "Error processing request (HTTP response code is 505", // an HTTP version it does not speak
+    "Failed to parse `Content-Length' header",
+    "Too large value of 'Content-Length' header",
     "Not enough memory in pool",
     "Closing connection (failed to create response header)",
     "Application reported internal error", // a chunked body over the limit: closed on purpose

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -78,12 +79,13 @@ std::optional<Secret> Read(const std::filesystem::path &file) {
 
 // Writes the secret to a temporary file and links it to its name, which fails when
 // the name exists: the file appears whole, never torn, and never replaces another.
-// Returns false when another process made it first.
+// The temporary's name is its own (mkostemp, mode 0600), so services started at once
+// never write or link each other's. Returns false when another process made it first.
 bool Create(const std::filesystem::path &file, const Secret &secret) {
-    const std::filesystem::path temporary = file.string() + ".new";
-    ::unlink(temporary.c_str()); // left by a crash during an earlier first start
-    store::FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    std::string name = file.string() + ".new.XXXXXX";
+    store::FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd.IsOpen()) Fail(file, std::string("cannot be created: ") + std::strerror(errno));
+    const std::filesystem::path temporary = name;
     const std::string text = Hex(secret);
     const bool written = ::fchmod(fd.Get(), 0600) == 0 &&
                          ::write(fd.Get(), text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&

@@ -68,14 +68,20 @@ std::string IsoTime(std::int64_t unixSeconds) {
 }
 
 // A name as a terminal can show it on one line: control characters (which names of
-// older versions may hold) as U+FFFD.
-std::string OnOneLine(std::string name) {
+// older versions may hold) as U+FFFD, C1 ones (U+0080 to U+009F, such as the CSI a
+// terminal may obey) too.
+std::string OnOneLine(const std::string &name) {
     std::string shown;
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        const bool c1 = byte == 0xC2 && next >= 0x80 && next <= 0x9F;
+        if (byte < 0x20 || byte == 0x7F || c1) {
             shown += "\uFFFD";
-        else
-            shown += c;
+            i += c1 ? 1 : 0;
+        } else {
+            shown += name[i];
+        }
     }
     return shown;
 }

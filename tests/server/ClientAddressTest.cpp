@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+
 namespace mirelo::ranking {
 namespace {
 
@@ -52,6 +55,19 @@ TEST(ClientAddress, HostsOfOneNetworkShareTheirAllowanceWithinTheWindow) {
     EXPECT_FALSE(limiter.Allow("2001:db8:1:2:ffff::3", start));
     EXPECT_TRUE(limiter.Allow("2001:db8:1:3::1", start)); // the next network
     EXPECT_TRUE(limiter.Allow("2001:db8:1:2::1", start + std::chrono::seconds(60)));
+}
+
+TEST(ClientAddress, OneClientWithManyNetworksCannotGrowTheTableWithoutBound) {
+    RateLimiter limiter(1, std::chrono::seconds(3600), 100);
+    const auto start = RateLimiter::Clock::now();
+    for (int network = 0; network < 1000; ++network) {
+        std::array<char, 64> address{};
+        std::snprintf(address.data(), address.size(), "2001:db8:%x::1", network);
+        EXPECT_TRUE(limiter.Allow(address.data(), start)) << address.data();
+        EXPECT_LE(limiter.Addresses(), 100u);
+    }
+    // Below the bound, an address keeps its count.
+    EXPECT_FALSE(limiter.Allow("2001:db8:3e7::2", start));
 }
 
 } // namespace

@@ -104,6 +104,8 @@ TEST_F(ModerationTest, ListsByBoardAndPartOfTheNormalizedName) {
         store.Register(Claim(0, 4000), "Jos\u00E9", 1);
         store.Register(Claim(5, 40000), "José Luis", 2);
         store.Register(Claim(5, 30000), "山田", 3);
+        // As an older version or a hand-made row may hold it: terminal controls, C0 and C1.
+        store.Register(Claim(2, 9000), "a\x1b[2Jb\u009b2Jc", 4);
     }
     const auto connection = OpenForModeration(file);
     const auto names = [&](const EntryFilter &filter) {
@@ -112,7 +114,7 @@ TEST_F(ModerationTest, ListsByBoardAndPartOfTheNormalizedName) {
             found.push_back(entry.name);
         return found;
     };
-    EXPECT_EQ(names({}), (std::vector<std::string>{"Jos\u00E9", "山田", "Jos\u00E9 Luis"}));
+    EXPECT_EQ(names({}), (std::vector<std::string>{"Jos\u00E9", "a\x1b[2Jb\u009b2Jc", "山田", "Jos\u00E9 Luis"}));
     EXPECT_EQ(names({Board{5}, std::nullopt}), (std::vector<std::string>{"山田", "Jos\u00E9 Luis"}));
     EXPECT_EQ(names({std::nullopt, std::string("Jose\u0301")}),
               (std::vector<std::string>{"Jos\u00E9", "Jos\u00E9 Luis"}));
@@ -123,6 +125,10 @@ TEST_F(ModerationTest, ListsByBoardAndPartOfTheNormalizedName) {
     EXPECT_NE(out.str().find("\t1\tJos\u00E9\t4000\t0 時間 0 分 4 秒 0\t1970-01-01T00:00:01Z\tshown\n"),
               std::string::npos)
         << out.str();
+    // A terminal shows every name on its line and takes no control from it.
+    std::ostringstream controls;
+    EXPECT_EQ(RunSubcommand({"list", "--db", file.string(), "--board", "3"}, controls, error), 0) << error.str();
+    EXPECT_NE(controls.str().find("\ta\uFFFD[2Jb\uFFFD2Jc\t"), std::string::npos) << controls.str();
     EXPECT_EQ(RunSubcommand({"list", "--db", (directory / "missing.sqlite").string()}, out, error), 1);
     EXPECT_FALSE(std::filesystem::exists(directory / "missing.sqlite"));
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -202,6 +203,30 @@ TEST_F(RankingStoreTest, AFirstVersionDatabaseIsUpgradedAndItsSecretMovedOut) {
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     // Once: the next start reads the file and changes nothing.
     EXPECT_EQ(RankingStore(file).FormSecret(), legacy);
+}
+
+// Services started at once on a new database settle on one secret, the file's, and
+// none of them fails or leaves the file torn.
+TEST_F(RankingStoreTest, StartsAtOnceSettleOnTheSecretOfTheFile) {
+    for (int round = 0; round < 20; ++round) {
+        const std::filesystem::path secretFile = directory / ("secret-" + std::to_string(round));
+        std::array<std::optional<Secret>, 4> found{};
+        std::atomic<int> failed{0};
+        std::vector<std::jthread> starts;
+        for (auto &secret : found)
+            starts.emplace_back([&] {
+                try {
+                    secret = LoadOrCreateSecret(secretFile);
+                } catch (const std::exception &) {
+                    ++failed;
+                }
+            });
+        starts.clear();
+        ASSERT_EQ(failed, 0) << "round " << round;
+        const Secret settled = LoadOrCreateSecret(secretFile);
+        for (const auto &secret : found)
+            ASSERT_EQ(secret, settled) << "round " << round;
+    }
 }
 
 // A copy of the database (as a backup makes it) holds no secret: a service started on

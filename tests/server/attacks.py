@@ -175,6 +175,23 @@ try:
     check([int(a.group(1)) for a in answers] == [303, 303] and len(ids) == 2 and ids[0] < ids[1] and
           "一番目" in page and "二番目" in page, f"two pipelined posts: answered {[a.group(1) for a in answers]}, "
           f"entries {ids}")
+
+    # Heads the library answers itself are the client's fault, not the service's:
+    # nothing on standard error, where one client could otherwise write a line a request.
+    faults_before = len(service.errors)
+    for shape, head in [
+        ("an HTTP version it does not speak", b"GET / HTTP/9.9\r\nHost: ranking\r\n\r\n"),
+        ("a Content-Length that is no number", b"POST / HTTP/1.1\r\nHost: ranking\r\nContent-Length: 1x\r\n\r\n"),
+        ("a Content-Length past 64 bits", b"POST / HTTP/1.1\r\nHost: ranking\r\nContent-Length: 1" + b"0" * 30 +
+         b"\r\n\r\n"),
+    ]:
+        sock = connect(port)
+        status = status_of(sock, head)
+        sock.close()
+        check(status in (400, 413, 505), f"{shape}: answered {status}")
+    time.sleep(0.2)
+    faults = service.errors[faults_before:]
+    check(not faults, f"malformed heads wrote no fault line: {faults}")
     service.stop()
     print(f"the service's standard error holds {len(service.errors)} lines, e.g. {service.errors[:1]}")
 
