@@ -141,6 +141,9 @@ QtInstanceLock::Attempt QtInstanceLock::TryPlace(int folderFd, const QByteArray 
         ::close(fd);
         return Attempt::Refused;
     }
+    // Made under a umask that takes the player's own bits, the lock could not be
+    // opened by the next start, which would then take a lock elsewhere and run too.
+    if ((info.st_mode & 07777) != (S_IRUSR | S_IWUSR)) ::fchmod(fd, S_IRUSR | S_IWUSR);
     // The file stays when released: a start that opened it just before a removal
     // would lock a file no longer at that path.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
