@@ -4,13 +4,20 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# What building and playing the game needs, and a virtual display when there is
-# no display: no test framework, no browser.
-if [ -n "${DISPLAY:-}" ]; then scripts/install-deps.sh game; else scripts/install-deps.sh game display; fi
+# What building and playing the game needs; on a Wayland desktop with no X display
+# Qt's Wayland platform, and a virtual display when there is no display at all: no
+# test framework, no browser.
+if [ -n "${DISPLAY:-}" ]; then
+  scripts/install-deps.sh game
+elif [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  scripts/install-deps.sh game wayland
+else
+  scripts/install-deps.sh game display
+fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target mirelo mirelo_assets
 
-if [ -n "${DISPLAY:-}" ]; then
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/bin/mirelo
 fi
 

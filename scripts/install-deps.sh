@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the named sets, and only those that are
 # missing, so that a second run returns at once.
-# usage: scripts/install-deps.sh [SET...]    SET: game (the default), display,
-#        service, test, all
+# usage: scripts/install-deps.sh [SET...]    SET: game (the default), wayland,
+#        display, service, test, all
 #   game     building, packaging and playing the game (run.sh)
+#   wayland  playing it on a Wayland desktop that has no X display
 #   display  a virtual X display and screenshots, for a machine without a display
 #   service  building the ranking service mirelo-ranking
 #   test     what only the tests, the benchmarks and the fuzzer need
@@ -19,6 +20,7 @@ game=(
   scdoc                        # the manual pages
   dpkg-dev                     # dpkg-buildflags (hardening), dpkg-shlibdeps (the package's dependencies)
 )
+wayland=(qt6-wayland)
 display=(
   xvfb xauth xdotool openbox   # a real X display with a window manager, for end-to-end tests too
   imagemagick                  # screenshots
@@ -48,9 +50,9 @@ test=(
 packages=()
 for set in "${@:-game}"; do
   case $set in
-  game | display | service | test) declare -n chosen=$set; packages+=("${chosen[@]}"); unset -n chosen ;;
+  game | wayland | display | service | test) declare -n chosen=$set; packages+=("${chosen[@]}"); unset -n chosen ;;
   all) packages+=("${game[@]}" "${display[@]}" "${service[@]}" "${test[@]}") ;;
-  *) echo "usage: $0 [game|display|service|test|all]..." >&2; exit 2 ;;
+  *) echo "usage: $0 [game|wayland|display|service|test|all]..." >&2; exit 2 ;;
   esac
 done
 

@@ -100,6 +100,28 @@ TEST_F(InstanceLockTest, ALinkInTheLocksPlaceIsRefused) {
     EXPECT_FALSE(QFile::exists(dir.filePath("elsewhere")));
 }
 
+// A umask that takes the player's own bits must not leave a lock the next start
+// cannot open (that start would take a lock elsewhere and run beside the first),
+// nor a folder in which no lock can be made.
+TEST_F(InstanceLockTest, AnOddUmaskLeavesALockTheNextStartCanOpen) {
+    for (const mode_t mask : {0277, 0777}) {
+        SCOPED_TRACE(mask);
+        const std::filesystem::path file = ToPath(dir.filePath(QString("umask%1/Mirelo/Mirelo.dat").arg(mask, 0, 8)));
+        const mode_t previous = ::umask(mask);
+        QtInstanceLock first(file);
+        const Outcome taken = first.TryTake();
+        ::umask(previous);
+        ASSERT_EQ(taken, Outcome::Taken);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(first.LockFilePath()).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        for (const std::filesystem::path &folder : {file.parent_path(), file.parent_path().parent_path()}) {
+            ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+        }
+    }
+}
+
 TEST_F(InstanceLockTest, AnOldLockOfALivingInstanceStillCounts) {
     QtInstanceLock first(scoreFile), second(scoreFile);
     ASSERT_EQ(first.TryTake(), Outcome::Taken);

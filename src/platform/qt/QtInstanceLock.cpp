@@ -48,7 +48,12 @@ void MakeMissingFolders(const std::filesystem::path &folder) {
     struct stat info {};
     if (folder.empty() || ::lstat(folder.c_str(), &info) == 0) return;
     if (folder.parent_path() != folder) MakeMissingFolders(folder.parent_path());
-    ::mkdir(folder.c_str(), 0700);
+    // Mode 0700 whatever the umask: one that takes the player's own bits would leave a
+    // folder in which no lock can be made, or that the private rule refuses.
+    // Should the change fail, the checks of the folder refuse it.
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+        [[maybe_unused]] const int changed = ::fchmodat(AT_FDCWD, folder.c_str(), 0700, AT_SYMLINK_NOFOLLOW);
+    }
 }
 
 // The places in the order they are tried; see the class.
@@ -141,6 +146,9 @@ QtInstanceLock::Attempt QtInstanceLock::TryPlace(int folderFd, const QByteArray 
         ::close(fd);
         return Attempt::Refused;
     }
+    // Made under a umask that takes the player's own bits, the lock could not be
+    // opened by the next start, which would then take a lock elsewhere and run too.
+    if ((info.st_mode & 07777) != (S_IRUSR | S_IWUSR)) ::fchmod(fd, S_IRUSR | S_IWUSR);
     // The file stays when released: a start that opened it just before a removal
     // would lock a file no longer at that path.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -2,7 +2,9 @@
 
 #include "QtText.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 
 #include <png.h>
 
@@ -34,6 +36,24 @@ private:
     png_image image_{};
 };
 
+// Whether the picture is interlaced with 16 bits a sample, as its header (IHDR,
+// which libpng has found first in the file) says.
+bool IsInterlaced16Bit(const QByteArray &bytes) {
+    constexpr qsizetype kBitDepth = 24, kInterlace = 28;
+    return bytes.size() > kInterlace && bytes[kBitDepth] == 16 && bytes[kInterlace] != 0;
+}
+
+// Qt's reader of PNG, told the format, so that no other image plugin is asked.
+QImage ReadWithQt(const QByteArray &bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    reader.setAutoDetectImageFormat(false);
+    const QImage read = reader.read();
+    return read.isNull() ? read : read.convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 QImage ReadPng(const std::filesystem::path &file) {
@@ -49,6 +69,9 @@ QImage ReadPng(const std::filesystem::path &file) {
     if (!png_image_begin_read_from_memory(&png, bytes.constData(), std::size_t(bytes.size()))) return {};
     if (png.width > kLargestSide || png.height > kLargestSide || quint64{png.width} * png.height > kLargestPixels)
         return {};
+    // libpng's simplified reading (1.6.39) brings the rows of such a picture to 8 bits
+    // wrongly; a strip is rarely saved so.
+    if (IsInterlaced16Bit(bytes)) return ReadWithQt(bytes);
     const bool translucent = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     png.format = kQtPixelOrder;
     png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB; // not linear light, as Qt takes it
