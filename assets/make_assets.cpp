@@ -6,6 +6,7 @@
 #include "IcoFile.h"
 #include "IconArt.h"
 #include "TilePainter.h"
+#include "UnfilteredPng.h"
 
 #include <QFile>
 #include <QImageWriter>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -58,11 +58,14 @@ int main(int argc, char **argv) {
     // The strip, and the same strip drawn for screens of 2 and 3 device pixels per
     // pixel. The larger ones are compressed: as BMPs they would make up nearly all of
     // an installation.
-    for (const auto &[scale, name, format] :
-         {std::tuple{1, "Mirelo.bmp", "bmp"}, {2, "Mirelo@2x.png", "png"}, {3, "Mirelo@3x.png", "png"}}) {
-        QImageWriter strip(QString::fromStdString((dir / name).string()), format);
-        if (!strip.write(PaintStrip(scale))) {
-            std::fprintf(stderr, "cannot write %s: %s\n", name, qPrintable(strip.errorString()));
+    QImageWriter strip(QString::fromStdString((dir / "Mirelo.bmp").string()), "bmp");
+    if (!strip.write(PaintStrip(1))) {
+        std::fprintf(stderr, "cannot write Mirelo.bmp: %s\n", qPrintable(strip.errorString()));
+        return 1;
+    }
+    for (const auto &[scale, name] : {std::pair{2, "Mirelo@2x.png"}, {3, "Mirelo@3x.png"}}) {
+        if (!WriteFile(dir / name, UnfilteredPng(PaintStrip(scale)))) {
+            std::fprintf(stderr, "cannot write %s\n", name);
             return 1;
         }
     }

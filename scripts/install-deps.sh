@@ -16,6 +16,7 @@ game=(
   qt6-base-dev                 # Widgets, offscreen and xcb platforms, BMP and ICO formats
   pkgconf libcanberra-dev      # the desktop's event sounds (the beep), found with pkg-config
   libpng-dev                   # the larger picture strips (PNG), decoded directly
+  zlib1g-dev                   # the build tool writes the larger strips' PNG data itself
   fonts-ipafont-gothic         # Japanese text
   scdoc                        # the manual pages
   dpkg-dev                     # dpkg-buildflags (hardening), dpkg-shlibdeps (the package's dependencies)
