@@ -94,7 +94,7 @@ deb_layout_and_fields)
   for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libcanberra0; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
   done
-  for recommended in xdg-utils fonts-ipafont-gothic libcanberra-pulse; do
+  for recommended in xdg-utils fonts-ipafont-gothic libcanberra-pulse qt6-wayland; do
     dpkg-deb -f "$deb" Recommends | grep -q "\b$recommended\b" || fail "does not recommend $recommended"
   done
   [ "$(dpkg-deb -f "$deb" Homepage)" = "$MIRELO_HOMEPAGE" ] || fail "Homepage is '$(dpkg-deb -f "$deb" Homepage)'"
