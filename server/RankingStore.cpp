@@ -29,7 +29,10 @@ RankingStore::RankingStore(const std::filesystem::path &file, const std::optiona
 RankingStore::~RankingStore() = default;
 
 std::int64_t RankingStore::LastModeration() {
-    Use last(reader_->Prepared("SELECT max(id) FROM moderation_log"));
+    // The entries' last id is read too, though unused (one step down their b-tree): a
+    // page answered from the index still fails, as /healthz does, when the database
+    // has lost its rows.
+    Use last(reader_->Prepared("SELECT (SELECT max(id) FROM moderation_log), (SELECT max(id) FROM entries)"));
     last.Step();
     return last.Int(0); // 0 when nothing was ever logged
 }
