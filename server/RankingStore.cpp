@@ -22,15 +22,45 @@ RankingStore::RankingStore(const std::filesystem::path &file, const std::optiona
     if (!newDatabase) secret_ = LoadOrCreateSecret(secretPath, SecretInDatabase(writer_->db));
     UpgradeSchema(writer_->db);
     reader_ = std::make_unique<Connection>(file);
+    const std::lock_guard lock(readerMutex_);
+    RebuildRanks();
 }
 
 RankingStore::~RankingStore() = default;
 
+std::int64_t RankingStore::LastModeration() {
+    // The entries' last id is read too, though unused (one step down their b-tree): a
+    // page answered from the index still fails, as /healthz does, when the database
+    // has lost its rows.
+    Use last(reader_->Prepared("SELECT (SELECT max(id) FROM moderation_log), (SELECT max(id) FROM entries)"));
+    last.Step();
+    return last.Int(0); // 0 when nothing was ever logged
+}
+
+void RankingStore::FollowModeration() {
+    // The hide and unhide commands are the only writers besides this store, and each
+    // of their changes adds a line to the log (ids only grow: lines are never removed).
+    if (LastModeration() != moderationSeen_) RebuildRanks();
+}
+
+void RankingStore::RebuildRanks() {
+    const std::lock_guard commits(commitMutex_);
+    // The log's end first: a change logged after it and already in the rows read next
+    // only makes the next use rebuild again.
+    moderationSeen_ = LastModeration();
+    std::vector<RankIndex::Row> rows;
+    Use visible(reader_->Prepared("SELECT board, score, id FROM entries WHERE hidden = 0"));
+    while (visible.Step() == SQLITE_ROW)
+        rows.push_back({static_cast<Board>(visible.Int(0)), static_cast<std::int32_t>(visible.Int(1)), visible.Int(2)});
+    const std::lock_guard lock(ranksMutex_);
+    ranks_.Assign(rows);
+}
+
 int RankingStore::RankOf(Board board, std::int32_t score) {
     const std::lock_guard lock(readerMutex_);
-    Use count(reader_->Prepared("SELECT count(*) FROM entries WHERE board = ?1 AND hidden = 0 AND score <= ?2"));
-    count.Bind(1, board).Bind(2, score).Step();
-    return static_cast<int>(count.Int(0)) + 1;
+    FollowModeration();
+    const std::lock_guard ranks(ranksMutex_);
+    return static_cast<int>(ranks_.AtMost(board, score)) + 1;
 }
 
 std::vector<RankedEntry> RankingStore::Top(Board board, int limit) {
@@ -49,15 +79,15 @@ std::vector<RankedEntry> RankingStore::Top(Board board, int limit) {
 
 std::optional<RankedEntry> RankingStore::Entry(Board board, std::int64_t id) {
     const std::lock_guard lock(readerMutex_);
-    Use entry(reader_->Prepared(
-        "SELECT e.id, e.name, e.score, e.registered_at, "
-        "(SELECT count(*) FROM entries o WHERE o.board = e.board AND o.hidden = 0 AND (o.score < e.score OR "
-        "(o.score = e.score AND o.id <= e.id))) FROM entries e "
-        "WHERE e.id = ?1 AND e.board = ?2 AND e.hidden = 0"));
+    FollowModeration();
+    Use entry(reader_->Prepared("SELECT name, score, registered_at FROM entries "
+                                "WHERE id = ?1 AND board = ?2 AND hidden = 0"));
     entry.Bind(1, id).Bind(2, board);
     if (entry.Step() != SQLITE_ROW) return std::nullopt;
-    return RankedEntry{entry.Int(0), static_cast<int>(entry.Int(4)), entry.Text(1),
-                       static_cast<std::int32_t>(entry.Int(2)), entry.Int(3)};
+    const auto score = static_cast<std::int32_t>(entry.Int(1));
+    const std::lock_guard ranks(ranksMutex_);
+    const auto before = ranks_.Before({board, score, id});
+    return RankedEntry{id, static_cast<int>(before) + 1, entry.Text(0), score, entry.Int(2)};
 }
 
 // One registration waiting in the queue; its thread reads the outcome once done.
@@ -68,10 +98,13 @@ struct RankingStore::Pending {
     bool done = false;
     Registration result;
     std::exception_ptr fault;
+    // What a stored registration changes in the ranks, once its batch is committed.
+    std::optional<RankIndex::Row> replaced;
+    std::optional<RankIndex::Row> stored;
 };
 
 Registration RankingStore::Register(const FormClaim &claim, const std::string &name, std::int64_t registeredAt) {
-    Pending mine{claim, name, registeredAt, false, Registration{}, nullptr};
+    Pending mine{claim, name, registeredAt, false, Registration{}, nullptr, std::nullopt, std::nullopt};
     std::unique_lock lock(queueMutex_);
     queue_.push_back(&mine);
     while (!mine.done) {
@@ -97,7 +130,7 @@ Registration RankingStore::Register(const FormClaim &claim, const std::string &n
     return mine.result;
 }
 
-Registration RankingStore::RegisterOne(const Pending &pending) {
+Registration RankingStore::RegisterOne(Pending &pending) {
     const FormClaim &claim = pending.claim;
     {
         Use used(writer_->Prepared("SELECT 1 FROM used_forms WHERE nonce = ?1"));
@@ -106,11 +139,13 @@ Registration RankingStore::RegisterOne(const Pending &pending) {
     // A better time takes the place of the name's row, unless it is hidden; the unique
     // index on (board, name) keeps one row per name whatever happens, and a row that
     // stays makes the insert change nothing.
-    Use(writer_->Prepared("DELETE FROM entries WHERE board = ?1 AND name = ?2 AND score > ?3 AND hidden = 0"))
-        .Bind(1, claim.board)
-        .Bind(2, pending.name)
-        .Bind(3, claim.score)
-        .Step();
+    {
+        Use replaced(writer_->Prepared(
+            "DELETE FROM entries WHERE board = ?1 AND name = ?2 AND score > ?3 AND hidden = 0 RETURNING score, id"));
+        replaced.Bind(1, claim.board).Bind(2, pending.name).Bind(3, claim.score);
+        while (replaced.Step() == SQLITE_ROW)
+            pending.replaced = {claim.board, static_cast<std::int32_t>(replaced.Int(0)), replaced.Int(1)};
+    }
     Use(writer_->Prepared("INSERT INTO entries (board, score, name, registered_at) VALUES (?1, ?2, ?3, ?4) "
                           "ON CONFLICT (board, name) DO NOTHING"))
         .Bind(1, claim.board)
@@ -128,10 +163,12 @@ Registration RankingStore::RegisterOne(const Pending &pending) {
         .Bind(1, claim.nonce)
         .Bind(2, claim.expires)
         .Step();
+    pending.stored = {claim.board, claim.score, id};
     return {Registration::Outcome::Stored, id};
 }
 
 void RankingStore::CommitBatch(const std::vector<Pending *> &batch) {
+    std::unique_lock commits(commitMutex_, std::defer_lock);
     try {
         Execute(writer_->db, "BEGIN IMMEDIATE");
         for (Pending *pending : batch) {
@@ -142,6 +179,8 @@ void RankingStore::CommitBatch(const std::vector<Pending *> &batch) {
             } catch (...) {
                 // A failed registration undoes only itself; the others still commit.
                 pending->fault = std::current_exception();
+                pending->replaced.reset();
+                pending->stored.reset();
                 Execute(writer_->db, "ROLLBACK TO registration; RELEASE registration");
             }
         }
@@ -151,6 +190,7 @@ void RankingStore::CommitBatch(const std::vector<Pending *> &batch) {
         for (const Pending *pending : batch)
             now = std::max(now, pending->registeredAt);
         Use(writer_->Prepared("DELETE FROM used_forms WHERE expires < ?1")).Bind(1, now - 60).Step();
+        commits.lock();
         Execute(writer_->db, "COMMIT");
     } catch (...) {
         sqlite3_exec(writer_->db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -158,6 +198,14 @@ void RankingStore::CommitBatch(const std::vector<Pending *> &batch) {
             pending->result = Registration{};
             if (!pending->fault) pending->fault = std::current_exception();
         }
+        return;
+    }
+    // In the order they were decided: a name's second registration in the batch
+    // replaces the row its first one stored.
+    const std::lock_guard ranks(ranksMutex_);
+    for (const Pending *pending : batch) {
+        if (pending->replaced) ranks_.Remove(*pending->replaced);
+        if (pending->stored) ranks_.Add(*pending->stored);
     }
 }
 

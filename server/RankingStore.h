@@ -5,6 +5,7 @@
 // board, its best time.
 #include "Database.h"
 #include "FormToken.h"
+#include "RankIndex.h"
 #include "ReportCheck.h"
 
 #include <condition_variable>
@@ -54,7 +55,9 @@ public:
 
     const Secret &FormSecret() const { return secret_; }
 
-    // Hidden rows are on no page and in no rank.
+    // Hidden rows are on no page and in no rank. Ranks come from an index in memory,
+    // kept by the registrations this store commits and rebuilt from the database when
+    // the moderation log shows that an operator hid or showed entries meanwhile.
 
     // The rank a new entry with this score would take: after every entry as good or better.
     int RankOf(Board board, std::int32_t score);
@@ -82,11 +85,21 @@ public:
 private:
     struct Pending;
     void CommitBatch(const std::vector<Pending *> &batch);
-    Registration RegisterOne(const Pending &pending);
+    Registration RegisterOne(Pending &pending);
+    // With readerMutex_ held.
+    std::int64_t LastModeration();
+    void FollowModeration();
+    void RebuildRanks();
 
     std::unique_ptr<Connection> reader_;
     std::unique_ptr<Connection> writer_; // used by the thread that commits, one at a time
     std::mutex readerMutex_;
+    std::int64_t moderationSeen_ = 0; // the last line of the moderation log the ranks know of; readerMutex_
+    // Held from a commit until the index has its changes, and by a rebuild: a rebuild
+    // reads the database between commits, never between a commit and its changes.
+    std::mutex commitMutex_;
+    RankIndex ranks_;
+    std::mutex ranksMutex_;
     std::mutex queueMutex_;
     std::condition_variable committed_;
     std::vector<Pending *> queue_;

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -27,6 +28,37 @@ protected:
         for (const RankedEntry &entry : store.Top(board, 1000))
             names.push_back(entry.name + " " + std::to_string(entry.score));
         return names;
+    }
+
+    // The store's ranks, as rows counted in the database through a connection of its
+    // own: a new time's rank, every entry's, and the top's.
+    static void ExpectRanksAsCounted(RankingStore &store, Connection &counting, const std::string &when) {
+        Statement atMost(counting.db, "SELECT count(*) FROM entries WHERE board = ?1 AND hidden = 0 AND score <= ?2");
+        Statement before(counting.db, "SELECT count(*) FROM entries WHERE board = ?1 AND hidden = 0 "
+                                      "AND (score < ?2 OR (score = ?2 AND id < ?3))");
+        const auto count = [](Statement &statement, std::int64_t board, std::int64_t score, std::int64_t id) {
+            Use use(statement);
+            use.Bind(1, board).Bind(2, score);
+            if (id) use.Bind(3, id);
+            use.Step();
+            return static_cast<int>(use.Int(0));
+        };
+        for (const ListedEntry &entry : ListEntries(counting, {})) {
+            for (const std::int32_t score : {entry.score - 1, entry.score, entry.score + 1})
+                EXPECT_EQ(store.RankOf(entry.board, score), count(atMost, entry.board, score, 0) + 1)
+                    << when << ": board " << entry.board << ", score " << score;
+            const auto ranked = store.Entry(entry.board, entry.id);
+            EXPECT_EQ(ranked.has_value(), !entry.hidden) << when << ": entry " << entry.id;
+            if (ranked) {
+                EXPECT_EQ(ranked->rank, count(before, entry.board, entry.score, entry.id) + 1)
+                    << when << ": entry " << entry.id;
+            }
+        }
+        for (Board board = 0; board <= report::kTotalEntry; ++board) {
+            EXPECT_EQ(store.RankOf(board, 0), count(atMost, board, 0, 0) + 1) << when;
+            for (const RankedEntry &entry : store.Top(board, 1000))
+                EXPECT_EQ(store.Entry(board, entry.id)->rank, entry.rank) << when << ": entry " << entry.id;
+        }
     }
 };
 
@@ -99,6 +131,57 @@ TEST_F(RankingStoreTest, RegistrationsAtOnceShareCommitsAndAFormStillRegistersOn
     const auto sameName = Names(store, 4);
     EXPECT_EQ(std::count(sameName.begin(), sameName.end(), "同じ名前 4993"), 1);
     EXPECT_TRUE(store.IntegrityOk());
+    ExpectRanksAsCounted(store, *OpenForModeration(file), "after the batches");
+}
+
+// Ranks are kept in memory: they follow registrations, replacements and ties, and the
+// entries an operator hides or shows again from another connection, and agree with
+// the rows counted at every step.
+TEST_F(RankingStoreTest, RanksFollowRegistrationsAndModeration) {
+    RankingStore store(file);
+    const auto operatorConnection = OpenForModeration(file);
+    std::map<std::string, std::int64_t> ids; // board and name
+    enum class Action { Register, Refused, Hide, Unhide };
+    struct Step {
+        Action action;
+        Board board;
+        std::int32_t score;
+        std::string name;
+    };
+    const std::vector<Step> steps{
+        {Action::Register, 0, 5000, "甲"},
+        {Action::Register, 0, 5000, "乙"}, // a tie: after the earlier one
+        {Action::Register, 0, 4000, "丙"},
+        {Action::Register, 1, 5000, "甲"}, // another board
+        {Action::Register, 0, 4500, "乙"}, // replaces its row: before 甲 now
+        {Action::Register, 0, 6000, "丙"}, // worse: nothing changes
+        {Action::Hide, 0, 0, "甲"},
+        {Action::Register, 0, 5000, "丁"}, // ties with a hidden row only
+        {Action::Register, 0, 4500, "戊"}, // ties with 乙
+        {Action::Unhide, 0, 0, "甲"},
+        {Action::Hide, 0, 0, "丙"}, // the best
+        {Action::Hide, 1, 0, "甲"}, // a board's only entry
+        {Action::Register, 0, 3000, "乙"},
+        {Action::Refused, 0, -1, "乙"}, // the database refuses it: its row stays, in its place
+        {Action::Unhide, 0, 0, "丙"},
+        {Action::Register, 0, 4000, "戊"}, // ties with 丙, shown again
+        {Action::Register, 1, 7000, "己"},
+        {Action::Unhide, 1, 0, "甲"},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step &step = steps[i];
+        const std::string key = std::to_string(step.board) + step.name;
+        if (step.action == Action::Register) {
+            if (const auto id = store.Register(Claim(step.board, step.score), step.name, 100).id) ids[key] = *id;
+        } else if (step.action == Action::Refused) {
+            EXPECT_THROW(store.Register(Claim(step.board, step.score), step.name, 100), StoreError);
+        } else {
+            EXPECT_EQ(SetHidden(*operatorConnection, {ids.at(key)}, step.action == Action::Hide, "", 100).size(), 1u);
+        }
+        ExpectRanksAsCounted(store, *operatorConnection, "step " + std::to_string(i + 1));
+    }
+    EXPECT_EQ(store.Entry(0, ids.at("0丙"))->rank, 2);
+    EXPECT_EQ(store.RankOf(0, 4000), 4);
 }
 
 TEST_F(RankingStoreTest, ANameHoldsOneRowPerBoardItsBestTime) {
