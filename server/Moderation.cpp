@@ -37,12 +37,6 @@ struct CopyConnection {
     sqlite3 *db = nullptr;
 };
 
-void SyncDirectoryOf(const std::filesystem::path &file) {
-    const store::FileDescriptor directory(::open(
-        (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")).c_str(), O_RDONLY | O_CLOEXEC));
-    if (directory.IsOpen()) ::fsync(directory.Get());
-}
-
 } // namespace
 
 std::unique_ptr<Connection> OpenForModeration(const std::filesystem::path &file) {
@@ -137,7 +131,7 @@ void BackupDatabase(const std::filesystem::path &from, const std::filesystem::pa
         if (!written.IsOpen() || ::fsync(written.Get()) != 0)
             throw StoreError("cannot flush " + partial.string() + " to the disk");
         std::filesystem::rename(partial, to);
-        SyncDirectoryOf(to);
+        store::SyncDirectoryOf(to);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(partial, ignored);

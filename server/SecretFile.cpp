@@ -100,9 +100,7 @@ bool Create(const std::filesystem::path &file, const Secret &secret) {
     ::unlink(temporary.c_str());
     if (!linked && linkError != EEXIST) Fail(file, std::string("cannot be created: ") + std::strerror(linkError));
     // The new name reaches the disk too.
-    const store::FileDescriptor directory(::open(
-        (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")).c_str(), O_RDONLY | O_CLOEXEC));
-    if (directory.IsOpen()) ::fsync(directory.Get());
+    store::SyncDirectoryOf(file);
     return linked;
 }
 

@@ -1,6 +1,7 @@
 #include "store/FileDescriptor.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace mirelo::store {
@@ -35,6 +36,12 @@ std::size_t ReadAt(const FileDescriptor &fd, off_t offset, std::span<std::uint8_
         filled += static_cast<std::size_t>(got);
     }
     return filled;
+}
+
+void SyncDirectoryOf(const std::filesystem::path &file) {
+    const FileDescriptor directory(::open(
+        (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")).c_str(), O_RDONLY | O_CLOEXEC));
+    if (directory.IsOpen()) ::fsync(directory.Get());
 }
 
 } // namespace mirelo::store

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <sys/types.h>
@@ -39,5 +40,9 @@ private:
 // cut short by a signal; returns how many bytes it holds. Throws with `what` when
 // a read fails.
 std::size_t ReadAt(const FileDescriptor &fd, off_t offset, std::span<std::uint8_t> buffer, const char *what);
+
+// Flushes the directory that holds `file` to the disk, so a name just created or
+// renamed there survives a crash. A directory that cannot be opened is left as it is.
+void SyncDirectoryOf(const std::filesystem::path &file);
 
 } // namespace mirelo::store
