@@ -65,12 +65,12 @@ std::vector<ListedEntry> ListEntries(Connection &connection, const EntryFilter &
 
 std::vector<ListedEntry> SetHidden(Connection &connection, const std::vector<std::int64_t> &ids, bool hidden,
                                    const std::string &reason, std::int64_t at) {
+    static const std::string byId = std::string(kEntryColumns) + "WHERE id = ?1";
     std::vector<ListedEntry> changed;
     Execute(connection.db, "BEGIN IMMEDIATE");
     try {
         for (const std::int64_t id : ids) {
-            Use row(connection.Prepared("SELECT id, board, name, score, registered_at, hidden FROM entries "
-                                        "WHERE id = ?1"));
+            Use row(connection.Prepared(byId.c_str()));
             if (row.Bind(1, id).Step() != SQLITE_ROW) throw StoreError("there is no entry " + std::to_string(id));
             ListedEntry entry = EntryOf(row);
             if (entry.hidden == hidden) continue;
