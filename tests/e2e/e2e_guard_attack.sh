@@ -81,11 +81,8 @@ guard_attack_round() {
   local before
   before=$(file_digest "$score")
 
-  "${player[@]}" "$game/mirelo" 2>"$round/first.err" &
-  GAME_PID=$!
-  GAME_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --pid "$GAME_PID" | head -n 1)
-  [ -n "$GAME_WINDOW" ] || fail "$layout/$attack: the first start showed nothing"
-  sleep 0.3
+  local GAME_RUNNER=("${player[@]}") GAME_PROGRAM="$game/mirelo" GAME_STDERR="$round/first.err"
+  start_game
   "${player[@]}" "$game/mirelo" 2>"$round/second.err" &
   local second=$! status=0
 

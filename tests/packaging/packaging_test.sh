@@ -14,7 +14,7 @@ packages=(mirelo)
 [ "${MIRELO_BUILD_SERVER:-OFF}" != ON ] || packages+=(mirelo-ranking)
 root_of() { [ "$1" = mirelo ] && echo "$dir/root" || echo "$dir/$1-root"; }
 deb_of() { echo "$dir/${1}_${version}_$(dpkg --print-architecture).deb"; }
-ranking_root=$dir/mirelo-ranking-root
+ranking_root=$(root_of mirelo-ranking)
 unit=$ranking_root/usr/lib/systemd/system/mirelo-ranking.service
 # The sizes of the theme icons an installation holds.
 icon_sizes=(16 32 48 64 128 256)

@@ -11,7 +11,6 @@ import sys
 import tempfile
 import threading
 import time
-import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ranking_lib  # noqa: E402
@@ -56,10 +55,6 @@ def status_of(sock, request):
     sock.sendall(request)
     answers = read_answers(sock, 1)
     return int(answers[0].group(1)) if answers else None
-
-
-def report_path(entry, score):
-    return ranking_lib.path_of(ranking_lib.report_url(tool, entry, score))
 
 
 def huge_head(port):
@@ -124,7 +119,7 @@ def still_open(socks):
 
 
 def form_post(token, name, extra=b""):
-    body = urllib.parse.urlencode({"mode": "regist", "token": token, "name": name}).encode()
+    body = ranking_lib.registration_form(token, name).encode()
     return (b"POST /kovadir/ranking.php HTTP/1.1\r\nHost: ranking\r\n" + extra +
             b"Content-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n\r\n" % len(body) + body)
 
@@ -133,7 +128,7 @@ try:
     service = ranking_lib.Service(binary, os.path.join(workdir, "ranking.sqlite"))
     port, pid = service.port, service.process.pid
     conn = ranking_lib.connection(port)
-    conn.request("GET", report_path(0, 90000))
+    conn.request("GET", ranking_lib.report_path(tool, 0, 90000))
     conn.getresponse().read()
     before = rss_kib(pid)
     outcomes = huge_head(port)
@@ -158,7 +153,7 @@ try:
         s.close()
 
     # Two posts in one write: both registered, answered in order.
-    path = report_path(1, 90000)
+    path = ranking_lib.report_path(tool, 1, 90000)
     tokens = []
     for _ in range(2):
         conn.request("GET", path)

@@ -19,7 +19,7 @@ import ranking_lib  # noqa: E402
 binary, tool = sys.argv[1], sys.argv[2]
 workdir = tempfile.mkdtemp(prefix="mirelo-kill-")
 db = os.path.join(workdir, "ranking.sqlite")
-paths = [ranking_lib.path_of(ranking_lib.report_url(tool, entry, 20000 + 37 * i))
+paths = [ranking_lib.report_path(tool, entry, 20000 + 37 * i)
          for entry in range(6) for i in range(4)]  # above every board's least human time
 
 answered = {}  # entry id -> name, for every registration answered 303

@@ -34,12 +34,8 @@ def command(*arguments):
     return result.stdout
 
 
-def report_path(entry, score):
-    return ranking_lib.path_of(ranking_lib.report_url(tool, entry, score))
-
-
 def register(conn, entry, score, name):
-    status, location = ranking_lib.register(conn, report_path(entry, score), name)
+    status, location = ranking_lib.register(conn, ranking_lib.report_path(tool, entry, score), name)
     return status, int(re.search(r"new=(\d+)", location).group(1)) if status == 303 else None
 
 

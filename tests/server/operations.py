@@ -16,7 +16,6 @@ import sys
 import tempfile
 import threading
 import time
-import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ranking_lib  # noqa: E402
@@ -63,10 +62,6 @@ def scrape(port):
     return figures
 
 
-def form(token, name):
-    return urllib.parse.urlencode({"mode": "regist", "token": token, "name": name})
-
-
 try:
     db = os.path.join(workdir, "ranking.sqlite")
     service = ranking_lib.Service(binary, db, "--metrics-listen", "127.0.0.1:0")
@@ -77,16 +72,16 @@ try:
     # A keep-alive connection: a report, its registration, a name refused, a form
     # refused, a ranking, a page that is not there, the health check.
     conn = ranking_lib.connection(service.port)
-    report = ranking_lib.path_of(ranking_lib.report_url(tool, 0, 83123))
+    report = ranking_lib.report_path(tool, 0, 83123)
     sent = []
     status, page = fetch(conn, "GET", report)
     sent.append(("GET", status, len(page)))
     token = ranking_lib.form_token(page.decode())
     open_now = scrape(metrics_port)["mirelo_ranking_open_connections"]
     for method, path, body in [
-        ("POST", "/kovadir/ranking.php", form(token, "\u3000")),
-        ("POST", "/kovadir/ranking.php", form(token, "運用者")),
-        ("POST", "/kovadir/ranking.php", form("forged", "運用者")),
+        ("POST", "/kovadir/ranking.php", ranking_lib.registration_form(token, "\u3000")),
+        ("POST", "/kovadir/ranking.php", ranking_lib.registration_form(token, "運用者")),
+        ("POST", "/kovadir/ranking.php", ranking_lib.registration_form("forged", "運用者")),
         ("GET", "/kovadir/ranking.php?mode=view&id=mrlo1", None),
         ("GET", "/nothing?token=abc&pass=xyz&keep=1", None),
     ]:

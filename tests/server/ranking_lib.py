@@ -63,6 +63,11 @@ def form_token(page):
     return match.group(1) if match else None
 
 
+def registration_form(token, name):
+    """The body the name form posts."""
+    return urllib.parse.urlencode({"mode": "regist", "token": token, "name": name})
+
+
 def register(conn, report_path, name, headers=None):
     """Opens the report page and posts the name, with headers on both requests:
     (status, Location)."""
@@ -72,7 +77,7 @@ def register(conn, report_path, name, headers=None):
     page = answer.read().decode()
     if answer.status != 200:
         return answer.status, None
-    body = urllib.parse.urlencode({"mode": "regist", "token": form_token(page), "name": name})
+    body = registration_form(form_token(page), name)
     conn.request("POST", "/kovadir/ranking.php", body,
                  {**headers, "Content-Type": "application/x-www-form-urlencoded"})
     answer = conn.getresponse()
@@ -82,3 +87,8 @@ def register(conn, report_path, name, headers=None):
 
 def report_url(tool, entry, score):
     return subprocess.run([tool, str(entry), str(score)], check=True, capture_output=True, text=True).stdout.strip()
+
+
+def report_path(tool, entry, score):
+    """The path and query of the report the game would send for entry and score."""
+    return path_of(report_url(tool, entry, score))
