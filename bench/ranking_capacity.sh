@@ -35,6 +35,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+. "$here/bench/ranking_service.sh"
 
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 wait_for_port() {
@@ -50,19 +51,7 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 on_cpu0=(taskset -c 0) on_cpu1=(taskset -c 1)
 if [ "$(id -u)" = 0 ]; then on_cpu0=(nice -n -15 "${on_cpu0[@]}") on_cpu1=(nice -n -15 "${on_cpu1[@]}"); fi
 
-# The load comes from one address: a service that limits connections per address
-# is told not to.
-options=()
-"$bin/mirelo-ranking" --help | grep -q -- --connections-per-address && options=(--connections-per-address 0)
-"${on_cpu0[@]}" "$bin/mirelo-ranking" --listen 127.0.0.1:0 --db "$work/ranking.sqlite" --limit 1000000 \
-  "${options[@]}" >"$work/service.out" 2>&1 &
-service_pid=$!
-for _ in $(seq 1 100); do
-  grep -q "listening on" "$work/service.out" && break
-  sleep 0.05
-done
-port=$(sed -n "s/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p" "$work/service.out")
-[ -n "$port" ] || { cat "$work/service.out"; exit 1; }
+start_ranking_service "${on_cpu0[@]}"
 report_path=$("$bin/mirelo_report_url" 0 83123 | sed 's|^https://[^/]*||')
 
 # nginx with what Debian's nginx.conf sets for serving files, one worker, serving the

@@ -21,17 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_service() {
-  taskset -c 0 "$bin/mirelo-ranking" --listen 127.0.0.1:0 --db "$work/ranking.sqlite" --limit 1000000 \
-    --connections-per-address 0 >"$work/service.out" 2>&1 &
-  service_pid=$!
-  for _ in $(seq 1 200); do
-    grep -q "listening on" "$work/service.out" && break
-    sleep 0.05
-  done
-  port=$(sed -n "s/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p" "$work/service.out")
-  [ -n "$port" ] || { cat "$work/service.out"; exit 1; }
-}
+. "$here/bench/ranking_service.sh"
 stop_service() {
   kill "$service_pid"
   wait "$service_pid" 2>/dev/null || true
@@ -39,7 +29,7 @@ stop_service() {
 
 # The service makes the database; the rows go in while it is stopped. Board 0 (the
 # first level): times 10.000 s, 10.010 s, ... one name each, ids in the same order.
-start_service
+start_ranking_service taskset -c 0
 stop_service
 python3 - "$work/ranking.sqlite" "$entries" <<'PY'
 import sqlite3, sys
@@ -50,7 +40,7 @@ db.commit()
 PY
 echo "$entries entries on board 0; mirelo-ranking on CPU 0, wrk on CPU 1; $(date -u)"
 started=$(date +%s%N)
-start_service
+start_ranking_service taskset -c 0
 echo "start with $entries entries: $((($(date +%s%N) - started) / 1000000)) ms to listening"
 
 page() { # score: the report page of that time on board 0

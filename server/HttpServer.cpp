@@ -257,7 +257,10 @@ HttpServer::HttpServer(HttpServerSettings settings, HttpHandler &handler)
     : settings_(std::move(settings)), handler_(handler) {
     listening_ = OpenListeningSocket(settings_.host, settings_.port);
     port_ = PortOf(listening_);
-    auto tls = settings_.tls ? std::make_unique<TlsIdentity>(*settings_.tls) : nullptr;
+    // The daemon in service holds the certificate and key: no stale copy stays in the
+    // settings once a reload replaces them.
+    auto tls = settings_.tls ? std::make_unique<TlsIdentity>(std::move(*settings_.tls)) : nullptr;
+    settings_.tls.reset();
     current_ = Start(std::move(tls));
     if (!current_.daemon) {
         ::close(listening_);

@@ -1,5 +1,6 @@
 #include "Metrics.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -18,17 +19,23 @@ constexpr std::array<double, 12> kBounds = {0.0005, 0.001, 0.0025, 0.005, 0.01, 
 class Histogram {
 public:
     void Observe(std::chrono::steady_clock::duration duration) {
+        // One count in the first bucket that holds it (or none, past the last bound);
+        // Write sums them into the format's cumulative buckets.
         const double seconds = std::chrono::duration<double>(duration).count();
-        for (std::size_t i = 0; i < kBounds.size(); ++i)
-            if (seconds <= kBounds[i]) buckets_[i].fetch_add(1, std::memory_order_relaxed);
+        const auto bucket = std::lower_bound(kBounds.begin(), kBounds.end(), seconds) - kBounds.begin();
+        if (bucket < std::ssize(kBounds))
+            buckets_[static_cast<std::size_t>(bucket)].fetch_add(1, std::memory_order_relaxed);
         nanoseconds_.fetch_add(static_cast<std::uint64_t>(std::chrono::nanoseconds(duration).count()),
                                std::memory_order_relaxed);
         count_.fetch_add(1, std::memory_order_relaxed);
     }
     void Write(std::ostream &out, const char *name, const char *help) const {
         out << "# HELP " << name << ' ' << help << "\n# TYPE " << name << " histogram\n";
-        for (std::size_t i = 0; i < kBounds.size(); ++i)
-            out << name << "_bucket{le=\"" << kBounds[i] << "\"} " << buckets_[i].load() << '\n';
+        std::uint64_t cumulative = 0;
+        for (std::size_t i = 0; i < kBounds.size(); ++i) {
+            cumulative += buckets_[i].load();
+            out << name << "_bucket{le=\"" << kBounds[i] << "\"} " << cumulative << '\n';
+        }
         const std::uint64_t count = count_.load();
         out << name << "_bucket{le=\"+Inf\"} " << count << '\n'
             << name << "_sum " << static_cast<double>(nanoseconds_.load()) / 1e9 << '\n'
