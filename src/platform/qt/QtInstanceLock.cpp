@@ -109,7 +109,8 @@ QtInstanceLock::Outcome QtInstanceLock::TryTake() {
     if (lockFd_ >= 0) return Outcome::Taken;
     Forget();
     refused_.clear();
-    for (const Place &place : PlacesFor(guardedFile_)) {
+    const std::vector<Place> places = PlacesFor(guardedFile_);
+    for (const Place &place : places) {
         if (place.makeIfMissing) MakeMissingFolders(place.folder.toStdString());
         const int folderFd = ::open(place.folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folderFd < 0 || !IsTrusted(folderFd, place.rule)) {
@@ -131,7 +132,7 @@ QtInstanceLock::Outcome QtInstanceLock::TryTake() {
             break;
         }
     }
-    if (refused_.isEmpty()) refused_ = QFile::decodeName(PlacesFor(guardedFile_).back().folder);
+    if (refused_.isEmpty()) refused_ = QFile::decodeName(places.back().folder);
     return Outcome::NoSafePlace;
 }
 
