@@ -47,6 +47,7 @@ test=(
   nginx-light wrk              # the service behind the example nginx site, and under load
   nftables iproute2            # the example firewall, tried in a network namespace of its own
   python3 procps               # the guard's end-to-end tests: another user's socket, signal bursts; pgrep
+  python3-yaml                 # the operator guide's alert rules, read by its test
 )
 
 packages=()

@@ -6,6 +6,8 @@ an HTTP/2 header block trickled. While each attack holds its connections (and op
 new ones as nginx closes them), a normal client opens a new HTTPS connection once a
 second and must be served at least 9 times of 10. nginx's memory (master and
 workers) is printed for each. Every loop is bounded in count and time.
+MIRELO_ATTACK_SCALE=large runs the attacks at the size of the first measurements
+(thousands of connections, longer), by hand; the test's own size suits CI.
 usage: nginx_attacks.py MIRELO_RANKING SITE_FILE"""
 import os
 import resource
@@ -29,8 +31,9 @@ if not os.path.exists(nginx_front.NGINX):
 binary, site_file = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp(prefix="mirelo-nginx-attacks-")
 failures = []
+LARGE = os.environ.get("MIRELO_ATTACK_SCALE") == "large"
 # How long each attack runs; the probes take the last ten seconds of it.
-ATTACK_SECONDS = 13
+ATTACK_SECONDS = 30 if LARGE else 13
 PROBES = 10
 
 
@@ -219,7 +222,7 @@ def answers_http2(port):
 soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
 resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
 # Each attack's connections, as many as this process may open.
-SLOTS = min(1500, hard - 200)
+SLOTS = min(3000 if LARGE else 1500, hard - 200)
 front = service = None
 try:
     # A P-256 key: the handshakes an attack makes cost both sides little.
@@ -239,13 +242,16 @@ try:
     check(served(front.https_port), "a normal client is served before the attacks")
 
     port = front.https_port
-    many = [f"127.0.{20 + n // 250}.{1 + n % 250}" for n in range(150)]
+    many = [f"127.0.{20 + n // 250}.{1 + n % 250}" for n in range(300 if LARGE else 150)]
+    if LARGE:
+        under_attack(front, f"slow heads from {len(many)} addresses",
+                     Attack(port, many, min(hard - 200, len(many) * 16), slow_head, b"X", 1.0))
     under_attack(front, "slow heads from one address",
                  Attack(port, ["127.0.0.2"], SLOTS, slow_head, b"X", 1.0))
     under_attack(front, "partial ClientHellos from one address",
                  Attack(port, ["127.0.0.3"], SLOTS, partial_hello(client_hello()), b"", 1.0))
     under_attack(front, f"slow POST bodies from {len(many)} addresses",
-                 Attack(port, many, min(SLOTS, len(many) * 8), slow_post, b"&", 4.0))
+                 Attack(port, many, min(hard - 200, len(many) * (16 if LARGE else 8)), slow_post, b"&", 4.0))
     if answers_http2(port):
         under_attack(front, "an HTTP/2 header block trickled from one address",
                      Attack(port, ["127.0.0.4"], SLOTS, http2_trickle, b"a", 2.0))
