@@ -86,7 +86,9 @@ def adapt_site(site, http_port, https_port, service_port, cert, key, proxy_addre
     site = replace(site, r"^(\s*listen )443 ", rf"\g<1>127.0.0.1:{https_port} ", 1)
     site = with_certificate(site, cert, key)
     site = replace(site, r"^(\s*server 127\.0\.0\.1):8080;", rf"\1:{service_port};", 1)
-    return replace(site, r"^(\s*)(proxy_pass .*)$", rf"\1\2\n\1proxy_bind {proxy_address};", 2)
+    # Each location that passes requests on.
+    locations = max(1, len(re.findall(r"^\s*proxy_pass ", site, re.M)))
+    return replace(site, r"^(\s*)(proxy_pass .*)$", rf"\1\2\n\1proxy_bind {proxy_address};", locations)
 
 
 class Nginx:
