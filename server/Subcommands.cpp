@@ -52,6 +52,7 @@ Filters (all given must match):
   --until TIME     registered at TIME or earlier
   --dry-run        hide and unhide only count the entries they would change
 )";
+
 namespace {
 
 constexpr std::string_view kNames[] = {"list", "hide", "unhide", "backup"};
