@@ -45,7 +45,9 @@ test=(
   systemd                      # systemd-analyze: the service's unit checked
   weston xwayland qt6-wayland  # the game under a real Wayland compositor, through Xwayland and natively
   nginx-light wrk              # the service behind the example nginx site, and under load
+  nftables iproute2            # the example firewall, tried in a network namespace of its own
   python3 procps               # the guard's end-to-end tests: another user's socket, signal bursts; pgrep
+  python3-yaml                 # the operator guide's alert rules, read by its test
 )
 
 packages=()

@@ -51,7 +51,7 @@ private:
 struct Figures {
     std::mutex requestsMutex;
     std::map<std::pair<std::string, int>, std::uint64_t> requests; // routes and statuses are few
-    std::atomic<std::uint64_t> registrations{0};
+    std::array<std::atomic<std::uint64_t>, 6> registrations{};     // by board
     std::array<std::atomic<std::uint64_t>, 4> refusals{};
     std::atomic<std::int64_t> connections{0};
     Histogram requestDuration;
@@ -64,6 +64,8 @@ Figures &TheFigures() {
 }
 
 constexpr std::array<const char *, 4> kRefusalNames = {"token", "name", "floor", "limit"};
+// The boards as the moderation commands name them: the levels, then the total.
+constexpr std::array<const char *, 6> kBoardNames = {"1", "2", "3", "4", "5", "total"};
 
 } // namespace
 
@@ -71,7 +73,9 @@ void CountRefusal(Refusal reason) {
     TheFigures().refusals.at(static_cast<std::size_t>(reason)).fetch_add(1, std::memory_order_relaxed);
 }
 
-void CountRegistration() { TheFigures().registrations.fetch_add(1, std::memory_order_relaxed); }
+void CountRegistration(int board) {
+    TheFigures().registrations.at(static_cast<std::size_t>(board)).fetch_add(1, std::memory_order_relaxed);
+}
 
 void CountRequest(std::string_view route, int status, std::chrono::steady_clock::duration duration) {
     Figures &figures = TheFigures();
@@ -96,10 +100,13 @@ std::string PrometheusText() {
             out << "mirelo_ranking_requests_total{route=\"" << key.first << "\",status=\"" << key.second << "\"} "
                 << count << '\n';
     }
-    out << "# HELP mirelo_ranking_registrations_total Names registered.\n"
-        << "# TYPE mirelo_ranking_registrations_total counter\n"
-        << "mirelo_ranking_registrations_total " << figures.registrations.load() << '\n'
-        << "# HELP mirelo_ranking_refusals_total Registrations refused, by reason.\n"
+    // Every board from the start, so a rate of an unused board is 0, not missing.
+    out << "# HELP mirelo_ranking_registrations_total Names registered, by board.\n"
+        << "# TYPE mirelo_ranking_registrations_total counter\n";
+    for (std::size_t i = 0; i < kBoardNames.size(); ++i)
+        out << "mirelo_ranking_registrations_total{board=\"" << kBoardNames[i] << "\"} "
+            << figures.registrations[i].load() << '\n';
+    out << "# HELP mirelo_ranking_refusals_total Registrations refused, by reason.\n"
         << "# TYPE mirelo_ranking_refusals_total counter\n";
     for (std::size_t i = 0; i < kRefusalNames.size(); ++i)
         out << "mirelo_ranking_refusals_total{reason=\"" << kRefusalNames[i] << "\"} " << figures.refusals[i].load()

@@ -16,7 +16,8 @@ enum class Refusal {
 };
 
 void CountRefusal(Refusal reason);
-void CountRegistration();
+// A name registered on a board (0 to 4 the levels, 5 the total).
+void CountRegistration(int board);
 // One answered request: its route ("report", "ranking", "register", ...), its status
 // and the time from its first byte to its last byte out.
 void CountRequest(std::string_view route, int status, std::chrono::steady_clock::duration duration);

@@ -22,6 +22,20 @@ ListedEntry EntryOf(Use &row) {
 
 constexpr const char *kEntryColumns = "SELECT id, board, name, score, registered_at, hidden FROM entries ";
 
+// What an EntryFilter keeps, with its values bound by BindFilter (?1 to ?5); an unbound
+// parameter is NULL.
+constexpr const char *kFilterClause =
+    "WHERE (?1 < 0 OR board = ?1) AND (?2 = '' OR instr(name, ?2) > 0) AND (?3 IS NULL OR network = ?3) "
+    "AND (?4 IS NULL OR registered_at >= ?4) AND (?5 IS NULL OR registered_at <= ?5) ";
+
+void BindFilter(Use &use, const EntryFilter &filter) {
+    const std::string name = filter.name ? NormalizeName(*filter.name).value_or(*filter.name) : std::string();
+    use.Bind(1, filter.board ? std::int64_t{*filter.board} : -1).Bind(2, name);
+    if (filter.network) use.Bind(3, *filter.network);
+    if (filter.since) use.Bind(4, *filter.since);
+    if (filter.until) use.Bind(5, *filter.until);
+}
+
 // The copy, opened on its own; closed however the backup ends.
 struct CopyConnection {
     explicit CopyConnection(const std::filesystem::path &file) {
@@ -50,13 +64,10 @@ std::unique_ptr<Connection> OpenForModeration(const std::filesystem::path &file)
 }
 
 std::vector<ListedEntry> ListEntries(Connection &connection, const EntryFilter &filter) {
-    const std::string normalized = filter.name ? NormalizeName(*filter.name).value_or(*filter.name) : std::string();
-    Statement statement(connection.db, (std::string(kEntryColumns) +
-                                        "WHERE (?1 < 0 OR board = ?1) AND (?2 = '' OR instr(name, ?2) > 0) "
-                                        "ORDER BY board, hidden, score, id")
-                                           .c_str());
+    Statement statement(connection.db,
+                        (std::string(kEntryColumns) + kFilterClause + "ORDER BY board, hidden, score, id").c_str());
     Use rows(statement);
-    rows.Bind(1, filter.board ? std::int64_t{*filter.board} : -1).Bind(2, normalized);
+    BindFilter(rows, filter);
     std::vector<ListedEntry> entries;
     while (rows.Step() == SQLITE_ROW)
         entries.push_back(EntryOf(rows));
@@ -96,6 +107,46 @@ std::vector<ListedEntry> SetHidden(Connection &connection, const std::vector<std
         throw;
     }
     return changed;
+}
+
+SelectionChange SetHiddenWhere(Connection &connection, const EntryFilter &filter, bool hidden,
+                               const std::string &reason, const std::string &selection, std::int64_t at, bool dryRun) {
+    SelectionChange result;
+    Execute(connection.db, "BEGIN IMMEDIATE");
+    try {
+        {
+            Statement count(
+                connection.db,
+                (std::string("SELECT count(*) FILTER (WHERE hidden = ?6), count(*) FROM entries ") + kFilterClause)
+                    .c_str());
+            Use counted(count);
+            BindFilter(counted, filter);
+            counted.Bind(6, std::int64_t{hidden}).Step();
+            result.alreadySo = static_cast<std::size_t>(counted.Int(0));
+            result.changed = static_cast<std::size_t>(counted.Int(1)) - result.alreadySo;
+        }
+        if (!dryRun && result.changed > 0) {
+            Statement update(
+                connection.db,
+                (std::string("UPDATE entries SET hidden = ?6 ") + kFilterClause + "AND hidden != ?6").c_str());
+            Use change(update);
+            BindFilter(change, filter);
+            change.Bind(6, std::int64_t{hidden}).Step();
+            Use(connection.Prepared("INSERT INTO moderation_log (at, action, reason, selection, entries) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5)"))
+                .Bind(1, at)
+                .Bind(2, std::string(hidden ? "hide" : "unhide"))
+                .Bind(3, reason)
+                .Bind(4, selection)
+                .Bind(5, static_cast<std::int64_t>(result.changed))
+                .Step();
+        }
+        Execute(connection.db, dryRun ? "ROLLBACK" : "COMMIT");
+    } catch (...) {
+        sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return result;
 }
 
 void BackupDatabase(const std::filesystem::path &from, const std::filesystem::path &to) {

@@ -3,6 +3,7 @@
 #include "ClientAddress.h"
 #include "Metrics.h"
 #include "NameRules.h"
+#include "NetworkTag.h"
 #include "Pages.h"
 #include "ServiceLog.h"
 #include "report/ReportEntry.h"
@@ -217,7 +218,8 @@ void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
         return;
     }
     const std::string &accepted = std::get<std::string>(checked);
-    const Registration registration = store_.Register(*claim, accepted, UnixSeconds(Clock::now()));
+    const Registration registration = store_.Register(*claim, accepted, UnixSeconds(Clock::now()),
+                                                      NetworkTagOf(store_.FormSecret(), ClientAddress(request)));
     if (registration.outcome == Registration::Outcome::FormUsed) {
         metrics::CountRefusal(metrics::Refusal::Token);
         Answer(response, 409, MessagePage("登録済み", "この記録はもう登録されています。", report.board));
@@ -230,7 +232,7 @@ void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
         metrics::CountRefusal(metrics::Refusal::Name);
         return Answer(response, 403, NameHiddenPage(report.board));
     }
-    metrics::CountRegistration();
+    metrics::CountRegistration(report.board);
     response.status = 303;
     response.SetHeader("Location", RankingUrl(report.board, registration.id));
 }

@@ -6,8 +6,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace mirelo::ranking {
+
+namespace {
+
+// Entries registered before `now` less the tags' lifetime forget their network.
+void ForgetOldNetworks(Connection &connection, std::int64_t now) {
+    const std::int64_t lifetime = std::chrono::seconds(kNetworkTagLifetime).count();
+    Use(connection.Prepared("UPDATE entries SET network = NULL WHERE network IS NOT NULL AND registered_at < ?1"))
+        .Bind(1, now - lifetime)
+        .Step();
+}
+
+} // namespace
 
 RankingStore::RankingStore(const std::filesystem::path &file, const std::optional<std::filesystem::path> &secretFile) {
     // The secret stays the same across restarts, so a form shown before one still
@@ -21,6 +34,7 @@ RankingStore::RankingStore(const std::filesystem::path &file, const std::optiona
     writer_ = std::make_unique<Connection>(file);
     if (!newDatabase) secret_ = LoadOrCreateSecret(secretPath, SecretInDatabase(writer_->db));
     UpgradeSchema(writer_->db);
+    ForgetOldNetworks(*writer_, std::time(nullptr));
     reader_ = std::make_unique<Connection>(file);
     const std::lock_guard lock(readerMutex_);
     RebuildRanks();
@@ -95,6 +109,7 @@ struct RankingStore::Pending {
     const FormClaim &claim;
     const std::string &name;
     std::int64_t registeredAt;
+    const std::optional<NetworkTag> &network;
     bool done = false;
     Registration result;
     std::exception_ptr fault;
@@ -103,8 +118,9 @@ struct RankingStore::Pending {
     std::optional<RankIndex::Row> stored;
 };
 
-Registration RankingStore::Register(const FormClaim &claim, const std::string &name, std::int64_t registeredAt) {
-    Pending mine{claim, name, registeredAt, false, Registration{}, nullptr, std::nullopt, std::nullopt};
+Registration RankingStore::Register(const FormClaim &claim, const std::string &name, std::int64_t registeredAt,
+                                    const std::optional<NetworkTag> &network) {
+    Pending mine{claim, name, registeredAt, network, false, Registration{}, nullptr, std::nullopt, std::nullopt};
     std::unique_lock lock(queueMutex_);
     queue_.push_back(&mine);
     while (!mine.done) {
@@ -146,13 +162,13 @@ Registration RankingStore::RegisterOne(Pending &pending) {
         while (replaced.Step() == SQLITE_ROW)
             pending.replaced = {claim.board, static_cast<std::int32_t>(replaced.Int(0)), replaced.Int(1)};
     }
-    Use(writer_->Prepared("INSERT INTO entries (board, score, name, registered_at) VALUES (?1, ?2, ?3, ?4) "
-                          "ON CONFLICT (board, name) DO NOTHING"))
-        .Bind(1, claim.board)
-        .Bind(2, claim.score)
-        .Bind(3, pending.name)
-        .Bind(4, pending.registeredAt)
-        .Step();
+    {
+        Use insert(writer_->Prepared("INSERT INTO entries (board, score, name, registered_at, network) "
+                                     "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (board, name) DO NOTHING"));
+        insert.Bind(1, claim.board).Bind(2, claim.score).Bind(3, pending.name).Bind(4, pending.registeredAt);
+        if (pending.network) insert.Bind(5, *pending.network); // unbound: NULL
+        insert.Step();
+    }
     if (writer_->Changes() == 0) {
         Use hidden(writer_->Prepared("SELECT hidden FROM entries WHERE board = ?1 AND name = ?2"));
         const bool isHidden = hidden.Bind(1, claim.board).Bind(2, pending.name).Step() == SQLITE_ROW && hidden.Int(0);
@@ -190,6 +206,7 @@ void RankingStore::CommitBatch(const std::vector<Pending *> &batch) {
         for (const Pending *pending : batch)
             now = std::max(now, pending->registeredAt);
         Use(writer_->Prepared("DELETE FROM used_forms WHERE expires < ?1")).Bind(1, now - 60).Step();
+        ForgetOldNetworks(*writer_, now);
         commits.lock();
         Execute(writer_->db, "COMMIT");
     } catch (...) {

@@ -5,6 +5,7 @@
 // board, its best time.
 #include "Database.h"
 #include "FormToken.h"
+#include "NetworkTag.h"
 #include "RankIndex.h"
 #include "ReportCheck.h"
 
@@ -72,8 +73,10 @@ public:
     // name's row on that board when it is better (the row then gets a new id, rank and
     // date). A form whose nonce was used registers nothing, and an equal or worse time
     // stores nothing. Registrations that arrive together share one commit, so they
-    // share its wait for the disk; each is decided in order, on its own.
-    Registration Register(const FormClaim &claim, const std::string &name, std::int64_t registeredAt);
+    // share its wait for the disk; each is decided in order, on its own. A stored row
+    // keeps the network's tag until kNetworkTagLifetime has passed.
+    Registration Register(const FormClaim &claim, const std::string &name, std::int64_t registeredAt,
+                          const std::optional<NetworkTag> &network = std::nullopt);
 
     // PRAGMA integrity_check gives "ok".
     bool IntegrityOk();

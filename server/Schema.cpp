@@ -110,6 +110,30 @@ void FromVersion2(sqlite3 *db, std::int64_t now) {
     }
 }
 
+// Version 4: each entry keeps the network it was registered from as a keyed hash for a
+// while (NULL once cleared, and for older entries); one line of the moderation log may
+// stand for all the entries a selection matched (entry_id, board and name NULL, the
+// selection and the count given).
+constexpr const char *kVersion4 = R"sql(
+ALTER TABLE entries ADD COLUMN network BLOB;
+CREATE INDEX entries_by_network_age ON entries (registered_at) WHERE network IS NOT NULL;
+CREATE TABLE moderation_log_version4 (
+    id INTEGER PRIMARY KEY,
+    at INTEGER NOT NULL,
+    entry_id INTEGER,
+    board INTEGER,
+    name TEXT,
+    action TEXT NOT NULL CHECK (action IN ('hide', 'unhide')),
+    reason TEXT NOT NULL,
+    selection TEXT,
+    entries INTEGER NOT NULL DEFAULT 1
+) STRICT;
+INSERT INTO moderation_log_version4 (id, at, entry_id, board, name, action, reason)
+    SELECT id, at, entry_id, board, name, action, reason FROM moderation_log;
+DROP TABLE moderation_log;
+ALTER TABLE moderation_log_version4 RENAME TO moderation_log;
+)sql";
+
 } // namespace
 
 int SchemaVersionOf(sqlite3 *db) {
@@ -144,6 +168,7 @@ void UpgradeSchema(sqlite3 *db) {
         if (version == 0) Execute(db, kVersion2);
         if (version == 1) FromVersion1(db);
         if (version <= 2) FromVersion2(db, std::time(nullptr));
+        if (version <= 3) Execute(db, kVersion4);
         Execute(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
         Execute(db, "COMMIT");
         // Into the database file, and an empty log: none of the old pages stay behind.

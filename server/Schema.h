@@ -9,7 +9,7 @@
 namespace mirelo::ranking {
 
 // The version this build writes and reads.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // The version of the database: 0 when it holds nothing yet.
 int SchemaVersionOf(sqlite3 *db);

@@ -108,6 +108,8 @@ bool Create(const std::filesystem::path &file, const Secret &secret) {
 
 std::filesystem::path DefaultSecretFile(const std::filesystem::path &database) { return database.string() + ".secret"; }
 
+std::optional<Secret> ReadSecret(const std::filesystem::path &file) { return Read(file); }
+
 Secret LoadOrCreateSecret(const std::filesystem::path &file, const std::optional<Secret> &initial) {
     if (const std::optional<Secret> stored = Read(file)) return *stored;
     const Secret secret = initial.value_or(NewSecret());

@@ -25,4 +25,8 @@ std::filesystem::path DefaultSecretFile(const std::filesystem::path &database);
 // file, or holds no secret.
 Secret LoadOrCreateSecret(const std::filesystem::path &file, const std::optional<Secret> &initial = std::nullopt);
 
+// The secret of an existing file, refused as LoadOrCreateSecret refuses it; nullopt
+// when there is no such file (nothing is created).
+std::optional<Secret> ReadSecret(const std::filesystem::path &file);
+
 } // namespace mirelo::ranking

@@ -2,7 +2,9 @@
 
 #include "CommandLine.h"
 #include "Moderation.h"
+#include "NetworkTag.h"
 #include "Pages.h"
+#include "SecretFile.h"
 #include "report/ReportEntry.h"
 
 #include <algorithm>
@@ -12,26 +14,43 @@
 
 namespace mirelo::ranking {
 
-const char *const kSubcommandUsage = R"(Usage: mirelo-ranking list --db FILE [--board N] [--name TEXT]
+const std::string kSubcommandUsage = R"(Usage: mirelo-ranking list --db FILE [FILTER...]
        mirelo-ranking hide --db FILE ID... [--reason TEXT]
+       mirelo-ranking hide --db FILE FILTER... [--reason TEXT] [--dry-run]
        mirelo-ranking unhide --db FILE ID... [--reason TEXT]
+       mirelo-ranking unhide --db FILE FILTER... [--reason TEXT] [--dry-run]
        mirelo-ranking backup --db FILE --to FILE
 
 Work on the rankings database, also while the service runs on it.
 
   list     the entries with their ids, boards, names, times, dates and whether
-           hidden; --board keeps one board: N is the level, 1 to 5, or total, as
-           the list shows them (the ids of the ranking's URLs, mrlo1 to mrlo5
-           and mrlo, work too); --name keeps the entries whose name holds TEXT
+           hidden
   hide     takes the entries off every page and rank at once; while hidden, the
            name cannot register on that board again. Each change is kept in the
-           database's moderation log with its time and --reason
+           database's moderation log with its time and --reason; with filters,
+           every entry they match in one go, as one line of the log
   unhide   shows them again
   backup   a consistent copy made while registrations go on (SQLite's online
            backup), checked before it takes the name given with --to. It holds
            no secret: keep the secret file (--secret of the service) apart. To
            restore, stop the service and copy the file back in place of the
            database (removing any FILE-wal and FILE-shm beside it).
+
+Filters (all given must match):
+  --board N        one board: N is the level, 1 to 5, or total, as the list
+                   shows them (the ids of the ranking's URLs, mrlo1 to mrlo5
+                   and mrlo, work too)
+  --name TEXT      the entries whose name holds TEXT
+  --from ADDRESS   the entries registered from the network that holds ADDRESS
+                   (its /24, or an IPv6 address's /64), for )" +
+                                     std::to_string(kNetworkTagLifetime.count()) + R"( days after
+                   they were registered; entries keep that network only as a
+                   hash keyed with the service's secret, read from --secret FILE
+                   (default: the database's path with .secret added)
+  --since TIME     registered at TIME or later, TIME as the list prints it
+                   (2026-12-13T14:05:00Z, UTC)
+  --until TIME     registered at TIME or earlier
+  --dry-run        hide and unhide only count the entries they would change
 )";
 
 namespace {
@@ -67,6 +86,48 @@ std::string IsoTime(std::int64_t unixSeconds) {
     return text;
 }
 
+// A time as IsoTime writes it, and only so: a time list printed is copied as it is.
+std::int64_t TimeOf(const std::string &option, const std::string &text) {
+    std::tm utc{};
+    const char *end = ::strptime(text.c_str(), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    const std::int64_t time = end && *end == '\0' ? static_cast<std::int64_t>(::timegm(&utc)) : -1;
+    if (time < 0 || IsoTime(time) != text)
+        throw CommandLineError(option + " takes a time as list prints it, such as 2026-12-13T14:05:00Z (UTC), not \"" +
+                               text + "\"");
+    return time;
+}
+
+// The filters as the moderation log keeps them: the network only as its tag, so the
+// database holds no address.
+std::string SelectionText(const Subcommand &command, const std::optional<NetworkTag> &network) {
+    std::string text;
+    const auto add = [&](const std::string &part) { text += (text.empty() ? "" : " ") + part; };
+    if (command.board) add("--board " + BoardName(*command.board));
+    if (command.name) add("--name " + *command.name);
+    if (network) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string hex;
+        for (const std::uint8_t byte : *network)
+            hex += {kHex[byte >> 4], kHex[byte & 15]};
+        add("--from network:" + hex);
+    }
+    if (command.since) add("--since " + IsoTime(*command.since));
+    if (command.until) add("--until " + IsoTime(*command.until));
+    return text;
+}
+
+// The filters of the command as the database matches them; --from through the secret.
+EntryFilter FilterOf(const Subcommand &command) {
+    EntryFilter filter{command.board, command.name, std::nullopt, command.since, command.until};
+    if (command.from) {
+        const std::filesystem::path file = command.secret.value_or(DefaultSecretFile(command.database));
+        const std::optional<Secret> secret = ReadSecret(file);
+        if (!secret) throw StoreError("--from needs the service's secret, and there is no " + file.string());
+        filter.network = NetworkTagOf(*secret, *command.from);
+    }
+    return filter;
+}
+
 // A name as a terminal can show it on one line: control characters (which names of
 // older versions may hold) as U+FFFD, C1 ones (U+0080 to U+009F, such as the CSI a
 // terminal may obey) too.
@@ -97,7 +158,7 @@ int Run(const Subcommand &command, std::ostream &out) {
     case Subcommand::Kind::List: {
         const auto connection = OpenForModeration(command.database);
         out << "id\tboard\tname\tms\ttime\tregistered\tstate\n";
-        for (const ListedEntry &entry : ListEntries(*connection, {command.board, command.name}))
+        for (const ListedEntry &entry : ListEntries(*connection, FilterOf(command)))
             Print(out, entry);
         return 0;
     }
@@ -105,6 +166,17 @@ int Run(const Subcommand &command, std::ostream &out) {
     case Subcommand::Kind::Unhide: {
         const bool hide = command.kind == Subcommand::Kind::Hide;
         const auto connection = OpenForModeration(command.database);
+        if (command.Filtered()) {
+            const EntryFilter filter = FilterOf(command);
+            const std::string selection = SelectionText(command, filter.network);
+            const SelectionChange change = SetHiddenWhere(*connection, filter, hide, command.reason, selection,
+                                                          std::time(nullptr), command.dryRun);
+            out << change.changed << (command.dryRun ? " would be" : "") << (hide ? " hidden" : " shown again") << ", "
+                << change.alreadySo << " already so";
+            if (command.from) out << "; --from " << *command.from << " is " << *NetworkOf(*command.from);
+            out << (command.dryRun ? "; nothing changed (--dry-run)\n" : "\n");
+            return 0;
+        }
         const auto changed = SetHidden(*connection, command.ids, hide, command.reason, std::time(nullptr));
         for (const ListedEntry &entry : changed)
             Print(out, entry);
@@ -133,8 +205,8 @@ Subcommand ParseSubcommand(const std::vector<std::string> &arguments) {
                    : name == "hide"   ? Subcommand::Kind::Hide
                    : name == "unhide" ? Subcommand::Kind::Unhide
                                       : Subcommand::Kind::Backup;
-    const bool listing = command.kind == Subcommand::Kind::List;
     const bool moderating = command.kind == Subcommand::Kind::Hide || command.kind == Subcommand::Kind::Unhide;
+    const bool filtering = moderating || command.kind == Subcommand::Kind::List;
     std::optional<std::filesystem::path> database;
     std::optional<std::filesystem::path> copy;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
@@ -145,7 +217,7 @@ Subcommand ParseSubcommand(const std::vector<std::string> &arguments) {
         };
         if (option == "--db") {
             database = value();
-        } else if (option == "--board" && listing) {
+        } else if (option == "--board" && filtering) {
             const std::string &board = value();
             command.board = BoardOfName(board);
             constexpr Board kLastLevel = report::kTotalEntry - 1;
@@ -154,8 +226,21 @@ Subcommand ParseSubcommand(const std::vector<std::string> &arguments) {
                                        ", " + BoardName(report::kTotalEntry) + ", or a board's id (" +
                                        report::ReportId(0) + " to " + report::ReportId(kLastLevel) + ", " +
                                        report::ReportId(report::kTotalEntry) + "), not \"" + board + "\"");
-        } else if (option == "--name" && listing) {
+        } else if (option == "--name" && filtering) {
             command.name = value();
+        } else if (option == "--from" && filtering) {
+            const std::string &address = value();
+            if (!NetworkOf(address))
+                throw CommandLineError("--from takes an IPv4 or IPv6 address, not \"" + address + "\"");
+            command.from = address;
+        } else if (option == "--since" && filtering) {
+            command.since = TimeOf(option, value());
+        } else if (option == "--until" && filtering) {
+            command.until = TimeOf(option, value());
+        } else if (option == "--secret" && filtering) {
+            command.secret = value();
+        } else if (option == "--dry-run" && moderating) {
+            command.dryRun = true;
         } else if (option == "--reason" && moderating) {
             command.reason = value();
         } else if (option == "--to" && command.kind == Subcommand::Kind::Backup) {
@@ -168,7 +253,12 @@ Subcommand ParseSubcommand(const std::vector<std::string> &arguments) {
     }
     if (!database) throw CommandLineError(name + " needs --db FILE");
     command.database = *database;
-    if (moderating && command.ids.empty()) throw CommandLineError(name + " needs the ids of the entries");
+    if (moderating && command.ids.empty() == !command.Filtered())
+        throw CommandLineError(name + (command.ids.empty() ? " needs the ids of the entries, or filters"
+                                                           : " takes the ids of the entries or filters, not both"));
+    if (command.dryRun && !command.Filtered()) throw CommandLineError("--dry-run goes with the filters");
+    if (command.since && command.until && *command.since > *command.until)
+        throw CommandLineError("--since is later than --until");
     if (command.kind == Subcommand::Kind::Backup) {
         if (!copy) throw CommandLineError("backup needs --to FILE");
         const auto where = [](const std::filesystem::path &file) {

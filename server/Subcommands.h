@@ -16,11 +16,19 @@ struct Subcommand {
     enum class Kind { List, Hide, Unhide, Backup };
     Kind kind = Kind::List;
     std::filesystem::path database;
-    std::optional<Board> board;      // list
-    std::optional<std::string> name; // list
-    std::vector<std::int64_t> ids;   // hide, unhide
-    std::string reason;              // hide, unhide
-    std::filesystem::path copy;      // backup
+    // The filters of list, hide and unhide.
+    std::optional<Board> board;
+    std::optional<std::string> name;
+    std::optional<std::string> from;   // an address: its /24 or /64 network
+    std::optional<std::int64_t> since; // Unix time
+    std::optional<std::int64_t> until;
+    std::optional<std::filesystem::path> secret; // for --from; default: beside the database
+    std::vector<std::int64_t> ids;               // hide, unhide: these entries, or those the filters match
+    std::string reason;                          // hide, unhide
+    bool dryRun = false;                         // hide, unhide with filters
+    std::filesystem::path copy;                  // backup
+
+    bool Filtered() const { return board || name || from || since || until; }
 };
 
 // Whether the arguments (after the program's name) start with a subcommand's name.
@@ -33,6 +41,6 @@ Subcommand ParseSubcommand(const std::vector<std::string> &arguments);
 // 1 a fault of the database, 2 a fault of the command line).
 int RunSubcommand(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &error);
 
-extern const char *const kSubcommandUsage;
+extern const std::string kSubcommandUsage;
 
 } // namespace mirelo::ranking

@@ -171,6 +171,9 @@ usr/bin/mirelo-ranking
 usr/lib/systemd/system/mirelo-ranking.service
 usr/share/doc/mirelo-ranking/changelog.gz
 usr/share/doc/mirelo-ranking/copyright
+usr/share/doc/mirelo-ranking/examples/mirelo-ranking-alerts.yml
+usr/share/doc/mirelo-ranking/examples/nftables-mirelo.conf
+usr/share/doc/mirelo-ranking/examples/nginx-main.conf
 usr/share/doc/mirelo-ranking/examples/nginx-site.conf
 usr/share/man/man8/mirelo-ranking.8.gz"
   listed=$(cd "$ranking_root" && find . ! -type d -printf '%P\n' | sort)

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -286,6 +288,61 @@ TEST_F(RankingStoreTest, AFirstVersionDatabaseIsUpgradedAndItsSecretMovedOut) {
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     // Once: the next start reads the file and changes nothing.
     EXPECT_EQ(RankingStore(file).FormSecret(), legacy);
+}
+
+// A database of the third version gains the entries' networks (none for its own
+// entries) and the log of selections, keeping its rows, hidden flags and log lines.
+TEST_F(RankingStoreTest, AThirdVersionDatabaseGainsTheNetworksOfEntries) {
+    {
+        std::ifstream fixture(MIRELO_SERVER_FIXTURES "/ranking-version3.sql");
+        std::stringstream sql;
+        sql << fixture.rdbuf();
+        Connection old(file);
+        Execute(old.db, sql.str().c_str());
+        ASSERT_EQ(SchemaVersionOf(old.db), 3);
+    }
+    {
+        RankingStore store(file);
+        EXPECT_EQ(Names(store, 0), std::vector<std::string>{"山田 83123"});
+        const auto tag = NetworkTagOf(store.FormSecret(), "203.0.113.9");
+        ASSERT_TRUE(store.Register(Claim(0, 70000), "新しい人", std::time(nullptr), tag).id);
+    }
+    const auto upgraded = OpenForModeration(file);
+    EXPECT_EQ(SchemaVersionOf(upgraded->db), kSchemaVersion);
+    Statement rows(upgraded->db, "SELECT name, hidden, network IS NOT NULL FROM entries ORDER BY id");
+    Use row(rows);
+    std::vector<std::string> entries;
+    while (row.Step() == SQLITE_ROW)
+        entries.push_back(row.Text(0) + " " + std::to_string(row.Int(1)) + " " + std::to_string(row.Int(2)));
+    EXPECT_EQ(entries, (std::vector<std::string>{"山田 0 0", "荒らし 1 0", "総合の人 0 0", "新しい人 0 1"}));
+    Statement log(upgraded->db, "SELECT id, entry_id, reason, entries FROM moderation_log");
+    Use line(log);
+    ASSERT_EQ(line.Step(), SQLITE_ROW);
+    EXPECT_EQ(std::to_string(line.Int(0)) + " " + std::to_string(line.Int(1)) + " " + line.Text(2) + " " +
+                  std::to_string(line.Int(3)),
+              "1 2 不適切な名前 1");
+}
+
+// An entry keeps its network's tag for kNetworkTagLifetime, then a commit clears it.
+TEST_F(RankingStoreTest, EntriesForgetTheirNetworkAfterItsLifetime) {
+    const std::int64_t now = std::time(nullptr);
+    const std::int64_t lifetime = std::chrono::seconds(kNetworkTagLifetime).count();
+    RankingStore store(file);
+    const auto tag = NetworkTagOf(store.FormSecret(), "2001:db8::1");
+    store.Register(Claim(0, 5000), "古い", now - lifetime - 10, tag);
+    store.Register(Claim(0, 6000), "まだ", now - lifetime + 60, tag);
+    const auto kept = [&] {
+        Connection reading(file);
+        Statement rows(reading.db, "SELECT name FROM entries WHERE network IS NOT NULL ORDER BY id");
+        Use row(rows);
+        std::vector<std::string> names;
+        while (row.Step() == SQLITE_ROW)
+            names.push_back(row.Text(0));
+        return names;
+    };
+    EXPECT_EQ(kept(), (std::vector<std::string>{"古い", "まだ"}));
+    store.Register(Claim(0, 7000), "今", now, tag);
+    EXPECT_EQ(kept(), (std::vector<std::string>{"まだ", "今"}));
 }
 
 // Services started at once on a new database settle on one secret, the file's, and

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """An operator's commands against a running service: list, hide (the entry leaves
-the page, its name cannot register there), unhide, and a backup taken during a burst
+the page, its name cannot register there), unhide, a flood from 200 addresses of one
+network undone by one command with --from and --since, and a backup taken during a burst
 of registrations that holds every registration answered before it began, passes
 integrity_check and carries no secret.
 usage: moderation_test.py MIRELO_RANKING MIRELO_REPORT_URL"""
@@ -13,6 +14,7 @@ import sys
 import tempfile
 import threading
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ranking_lib  # noqa: E402
@@ -37,6 +39,59 @@ def command(*arguments):
 def register(conn, entry, score, name):
     status, location = ranking_lib.register(conn, ranking_lib.report_path(tool, entry, score), name)
     return status, int(re.search(r"new=(\d+)", location).group(1)) if status == 303 else None
+
+
+def register_from(address, entry, score, name):
+    conn = ranking_lib.connection(service.port)
+    conn.source_address = (address, 0)
+    try:
+        return register(conn, entry, score, name)
+    finally:
+        conn.close()
+
+
+def list_time(seconds):
+    return time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(seconds))
+
+
+def flood_undone_in_one_command():
+    """200 addresses of 127.0.9.0/24 register at once; a player of that network before
+    the flood and one of another network during it stay."""
+    board = 2
+    before_flood = register_from("127.0.9.250", board, 30000, "前からの人")[1]
+    time.sleep(1.1)  # the flood begins in a later second than that registration
+    since = list_time(int(time.time()))
+    with ThreadPoolExecutor(8) as pool:
+        flood = [pool.submit(register_from, f"127.0.9.{n}", board, 20000 + n, f"荒らし{n}") for n in range(1, 201)]
+        meanwhile = register_from("127.3.0.1", board, 31000, "同じ頃の人")[1]
+        flood = [future.result() for future in flood]
+    if [status for status, _ in flood] != [303] * 200 or not before_flood or not meanwhile:
+        fail(f"the flood did not register: {[status for status, _ in flood if status != 303][:5]}")
+    page = lambda: ranking_lib.connection(service.port)  # noqa: E731
+    conn = page()
+    conn.request("GET", f"/kovadir/ranking.php?mode=view&id=mrlo{board + 1}")
+    if '<td>1</td><td class="name">荒らし1<' not in conn.getresponse().read().decode():
+        fail("the flood does not lead the ranking before it is hidden")
+
+    undo = ["hide", "--db", db, "--from", "127.0.9.1", "--since", since]
+    print("$ mirelo-ranking " + " ".join(undo[:1] + ["--db", "DB"] + undo[3:]) + " --dry-run")
+    print(command(*undo, "--dry-run"), end="")
+    print("$ mirelo-ranking " + " ".join(undo[:1] + ["--db", "DB"] + undo[3:]) + " --reason 一斉登録")
+    printed = command(*undo, "--reason", "一斉登録")
+    print(printed, end="")
+    if not printed.startswith("200 hidden, 0 already so; --from 127.0.9.1 is 127.0.9.0/24"):
+        fail(f"hide --from --since did not hide the 200 entries of the flood: {printed}")
+    conn.request("GET", f"/kovadir/ranking.php?mode=view&id=mrlo{board + 1}")
+    shown = conn.getresponse().read().decode()
+    if ("荒らし" in shown or '<td>1</td><td class="name">前からの人<' not in shown
+            or '<td>2</td><td class="name">同じ頃の人<' not in shown):
+        fail("the ranking page did not change at once to the entries outside the flood")
+    listed = command("list", "--db", db, "--board", str(board + 1)).splitlines()[1:]
+    states = {line.split("\t")[2]: line.split("\t")[-1] for line in listed}
+    hidden = sorted(name for name, state in states.items() if state == "hidden")
+    if hidden != sorted(f"荒らし{n}" for n in range(1, 201)) or len(states) != 202:
+        fail(f"exactly the flood is hidden: {len(hidden)} hidden of {len(states)}")
+    print("a flood from 200 addresses of one network: hidden in one command, the two other entries kept")
 
 
 def ranking_page(conn):
@@ -68,6 +123,8 @@ try:
     command("unhide", "--db", db, str(troll))
     if '<td>1</td><td class="name">荒らし' not in ranking_page(conn):
         fail("the entry did not come back")
+
+    flood_undone_in_one_command()
 
     # A backup in the middle of a burst of registrations.
     answered = []  # (time answered, id, name)

@@ -1,10 +1,13 @@
-"""A real nginx in front of the service, run from the shipped example site file:
-the test's own ports, certificate and paths put in place of the operator's, and
-nothing else changed. nginx runs in the foreground as an ordinary user (nobody when
-the test runs as root), with every file it writes in its own folder. Before, the
-site as an operator installs it passes nginx -t in Debian's own configuration."""
+"""A real nginx in front of the service, run from the shipped example site file and
+the guide's main settings (examples/nginx-main.conf): the test's own ports,
+certificate and paths put in place of the operator's, and nothing else changed. nginx
+runs in the foreground as an ordinary user (nobody when the test runs as root), with
+every file it writes in its own folder, and with the open-file limits systemd gives a
+service (soft 1024, hard 524288). Before, the site and the main settings as an
+operator installs them pass nginx -t in Debian's own configuration."""
 import os
 import re
+import resource
 import shutil
 import socket
 import subprocess
@@ -13,6 +16,10 @@ import time
 
 NOBODY = 65534
 NGINX = "/usr/sbin/nginx"
+MAIN_SETTINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                             "../../packaging/ranking/examples/nginx-main.conf")
+# What systemd gives a service that sets no LimitNOFILE.
+SERVICE_FILE_LIMITS = (1024, 524288)
 
 
 def free_port():
@@ -34,17 +41,29 @@ def with_certificate(site, cert, key):
     return replace(site, r"^(\s*ssl_certificate_key) \S+;", rf"\1 {key};", 1)
 
 
-def check_in_debian_layout(site_file, cert, key):
-    """nginx -t of a copy of Debian's /etc/nginx with the site in sites-enabled,
-    beside Debian's default site, only its certificate changed. nginx -t opens
-    Debian's log files, so it runs only as root; False when it did not run."""
+def main_settings(main_file):
+    with open(main_file, encoding="utf-8") as f:
+        return f.read()
+
+
+def with_main_settings(conf, main_file):
+    """Debian's nginx.conf as the guide has it changed: its events {} block replaced by
+    the guide's settings."""
+    return replace(conf, r"^events \{[^}]*\}\n", lambda _: main_settings(main_file), 1)
+
+
+def check_in_debian_layout(site_file, cert, key, main_file):
+    """nginx -t of a copy of Debian's /etc/nginx with the guide's main settings and
+    the site in sites-enabled, beside Debian's default site, only its certificate
+    changed. nginx -t opens Debian's log files, so it runs only as root; False when it
+    did not run."""
     if os.geteuid() != 0 or not os.path.exists("/etc/nginx/nginx.conf"):
         return False
     with tempfile.TemporaryDirectory() as etc:
         shutil.copytree("/etc/nginx", etc, symlinks=True, dirs_exist_ok=True)
         conf = os.path.join(etc, "nginx.conf")
         with open(conf, encoding="utf-8") as f:
-            text = f.read().replace("include /etc/nginx/", f"include {etc}/")
+            text = with_main_settings(f.read().replace("include /etc/nginx/", f"include {etc}/"), main_file)
         with open(conf, "w", encoding="utf-8") as f:
             f.write(text)
         with open(site_file, encoding="utf-8") as f:
@@ -67,15 +86,17 @@ def adapt_site(site, http_port, https_port, service_port, cert, key, proxy_addre
     site = replace(site, r"^(\s*listen )443 ", rf"\g<1>127.0.0.1:{https_port} ", 1)
     site = with_certificate(site, cert, key)
     site = replace(site, r"^(\s*server 127\.0\.0\.1):8080;", rf"\1:{service_port};", 1)
-    return replace(site, r"^(\s*)(proxy_pass .*)$", rf"\1\2\n\1proxy_bind {proxy_address};", 1)
+    # Each location that passes requests on.
+    locations = max(1, len(re.findall(r"^\s*proxy_pass ", site, re.M)))
+    return replace(site, r"^(\s*)(proxy_pass .*)$", rf"\1\2\n\1proxy_bind {proxy_address};", locations)
 
 
 class Nginx:
     """nginx with the shipped site, on two free loopback ports (http_port redirects,
     https_port serves), in front of the service on service_port."""
 
-    def __init__(self, site_file, service_port, cert, key, proxy_address="127.0.0.5"):
-        self.checked_in_debian_layout = check_in_debian_layout(site_file, cert, key)
+    def __init__(self, site_file, service_port, cert, key, proxy_address="127.0.0.5", main_file=MAIN_SETTINGS):
+        self.checked_in_debian_layout = check_in_debian_layout(site_file, cert, key, main_file)
         self.prefix = tempfile.mkdtemp(prefix="mirelo-nginx-")
         os.mkdir(os.path.join(self.prefix, "logs"))
         # Copies it may read whoever it runs as.
@@ -85,16 +106,17 @@ class Nginx:
             site = adapt_site(f.read(), self.http_port, self.https_port, service_port, cert, key, proxy_address)
         with open(os.path.join(self.prefix, "site.conf"), "w", encoding="utf-8") as f:
             f.write(site)
-        # What /etc/nginx/nginx.conf gives a site, with every path in the prefix.
+        # What Debian's /etc/nginx/nginx.conf with the guide's settings gives a site,
+        # with every path in the prefix.
         temp = "\n".join(f"    {kind}_temp_path {self.prefix}/{kind}_temp;"
                          for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
         conf = os.path.join(self.prefix, "nginx.conf")
         with open(conf, "w", encoding="utf-8") as f:
             f.write(f"""daemon off;
-worker_processes 1;
+worker_processes auto;
 pid {self.prefix}/nginx.pid;
 error_log {self.prefix}/logs/error.log info;
-events {{ worker_connections 256; }}
+{main_settings(main_file)}
 http {{
     access_log {self.prefix}/logs/access.log;
 {temp}
@@ -110,7 +132,7 @@ http {{
         self.error_log = os.path.join(self.prefix, "logs/error.log")
         self.process = subprocess.Popen(
             [*run_as, NGINX, "-p", self.prefix, "-c", conf, "-e", self.error_log],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, preexec_fn=self._service_limits)
         deadline = time.monotonic() + 10
         while not self._answers():
             if self.process.poll() is not None or time.monotonic() > deadline:
@@ -118,6 +140,48 @@ http {{
                 self.stop()
                 raise RuntimeError("nginx did not start: " + self.process.stderr.read() + log)
             time.sleep(0.05)
+
+    @staticmethod
+    def _service_limits():
+        # Only root may raise the hard limit; an ordinary user keeps its own.
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        try:
+            resource.setrlimit(resource.RLIMIT_NOFILE, SERVICE_FILE_LIMITS)
+        except (ValueError, OSError):
+            resource.setrlimit(resource.RLIMIT_NOFILE, (min(SERVICE_FILE_LIMITS[0], hard), hard))
+
+    def pids(self):
+        """nginx's master and its workers."""
+        found = [self.process.pid]
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/stat") as f:
+                        if int(f.read().rsplit(")", 1)[1].split()[1]) == self.process.pid:
+                            found.append(int(entry))
+                except (OSError, IndexError, ValueError):
+                    pass
+        return found
+
+    def memory_kib(self):
+        """The resident memory of the master and its workers together."""
+        total = 0
+        for pid in self.pids():
+            try:
+                with open(f"/proc/{pid}/status") as f:
+                    total += int(re.search(r"VmRSS:\s+(\d+) kB", f.read()).group(1))
+            except (OSError, AttributeError):
+                pass
+        return total
+
+    def worker_file_limits(self):
+        """'Max open files' of each worker as /proc/PID/limits shows it: (soft, hard)."""
+        limits = []
+        for pid in self.pids()[1:]:
+            with open(f"/proc/{pid}/limits") as f:
+                fields = re.search(r"^Max open files\s+(\d+)\s+(\d+)", f.read(), re.M)
+            limits.append((int(fields.group(1)), int(fields.group(2))))
+        return limits
 
     def _answers(self):
         try:

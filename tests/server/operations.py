@@ -119,9 +119,10 @@ try:
           moved('mirelo_ranking_requests_total{route="register",status="400"}') == 2 and
           moved('mirelo_ranking_requests_total{route="health",status="200"}') == 1,
           "requests by route and status")
-    check(moved("mirelo_ranking_registrations_total") == 1 and
+    check(moved('mirelo_ranking_registrations_total{board="1"}') == 1 and
+          sum(1 for name in before if name.startswith("mirelo_ranking_registrations_total{")) == 6 and
           moved('mirelo_ranking_refusals_total{reason="name"}') == 1 and
-          moved('mirelo_ranking_refusals_total{reason="token"}') == 1, "registrations and refusals by reason")
+          moved('mirelo_ranking_refusals_total{reason="token"}') == 1, "registrations by board (each board listed), refusals by reason")
     check(moved("mirelo_ranking_request_duration_seconds_count") == 7 and
           moved('mirelo_ranking_request_duration_seconds_bucket{le="+Inf"}') == 7 and
           moved("mirelo_ranking_commit_duration_seconds_count") >= 1, "the request and commit histograms")
