@@ -46,6 +46,7 @@ test=(
   weston xwayland qt6-wayland  # the game under a real Wayland compositor, through Xwayland and natively
   nginx-light wrk              # the service behind the example nginx site, and under load
   python3 procps               # the guard's end-to-end tests: another user's socket, signal bursts; pgrep
+  dbus at-spi2-core python3-pyatspi  # the game read as a screen reader reads it: a session bus, AT-SPI
 )
 
 packages=()
