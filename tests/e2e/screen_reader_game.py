@@ -213,6 +213,7 @@ def play(name):
             read_board(2, 3)))
         wait_for("the change to be announced", lambda: any(
             e == "object:property-change:accessible-name" for e in heard[before:]))
+        print(f"space on {cell // 3 + 1} 行 {cell % 3 + 1} 列: {shown[cell]}")
         return shown[cell].removesuffix(FOUND)
 
     seen = {}
@@ -239,7 +240,10 @@ def play(name):
             key("space")  # the next key turns the unequal pair back
             wait_for("the unequal pair to turn back", lambda: (lambda s: s[first] == FACE_DOWN and s[
                 partner] == FACE_DOWN)(read_board(2, 3)))
+            print("space: the unequal pair turned back")
 
+    box("完成")
+    print_tree("level 1, complete, with the time box")
     _, said = read_box("完成")
     m = re.search(r"ただいまのタイム：(\d+ 時間 \d+ 分 \d+ 秒 \d+)", said)
     if not m:
