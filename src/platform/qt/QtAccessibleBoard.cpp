@@ -6,6 +6,9 @@
 
 #include <QAccessible>
 
+#include <algorithm>
+#include <utility>
+
 namespace mirelo::platform::qt {
 
 namespace {

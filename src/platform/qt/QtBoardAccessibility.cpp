@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <vector>
 
 namespace mirelo::platform::qt {
@@ -232,11 +233,6 @@ void InstallBoardAccessibility() {
         return true;
     }();
     (void)installed;
-}
-
-QAccessibleInterface *BoardTableInterface(QObject *mainWindow) {
-    WindowInterface *window = WindowInterfaceOf(mainWindow);
-    return window ? window->Table() : nullptr;
 }
 
 QAccessibleInterface *BoardCellInterface(QObject *mainWindow, int n) {

@@ -12,6 +12,5 @@ void InstallBoardAccessibility();
 // The interface of cell n of the board in the main window, made when first asked
 // for; null beyond the board or while the window has no interface.
 QAccessibleInterface *BoardCellInterface(QObject *mainWindow, int n);
-QAccessibleInterface *BoardTableInterface(QObject *mainWindow);
 
 } // namespace mirelo::platform::qt
