@@ -200,10 +200,14 @@ def play(name):
         moves = []
         moves += ["Right" if cell % 3 > at % 3 else "Left"] * abs(cell % 3 - at % 3)
         moves += ["Down" if cell // 3 > at // 3 else "Up"] * abs(cell // 3 - at // 3)
+        before = len(heard)
         if moves:
             key(*moves)
         at = cell
         wait_for(f"the focus on cell {cell}", lambda: focused_index() == cell)
+        if moves:  # a screen reader is told where the focus went
+            wait_for("the move to be announced", lambda: any(
+                e.startswith("focus") or e.startswith("object:state-changed:focused") for e in heard[before:]))
 
     def open_cell(cell):
         go(cell)
