@@ -1,5 +1,6 @@
 #include "TilePainter.h"
 
+#include "TileNames.h"
 #include "TileShapes.h"
 
 #include <QPainter>
@@ -12,35 +13,18 @@ namespace mirelo::assets {
 namespace {
 
 static_assert(kShapeCount * kStyleCount == game::kTileCount);
+static_assert(kShapeCount == kNamedShapeCount && kStyleCount == kNamedStyleCount);
 
 const QColor kCard(255, 250, 236);    // open card: light cream, far from the green of a closed panel
 const QColor kCardEdge(128, 116, 98); // thin frame that makes an open tile read as a card
 const QColor kInk(28, 28, 32);        // outline of every shape
 const QColor kPaper(255, 255, 255);   // light parts of the patterns
 
-// Strong colours of clearly different hue, all of middle lightness so that
-// both the white patterns and the dark outline stand out on them. Any two of
-// them differ by at least 70 in some channel.
-const std::array<QColor, 14> kColours{{
-    {225, 25, 25},   // red
-    {235, 125, 0},   // orange
-    {160, 150, 0},   // olive gold
-    {90, 170, 20},   // lime
-    {0, 150, 140},   // teal
-    {0, 200, 210},   // cyan
-    {20, 120, 230},  // azure
-    {80, 50, 240},   // blue
-    {150, 40, 230},  // violet
-    {220, 20, 200},  // magenta
-    {230, 20, 110},  // rose
-    {240, 110, 150}, // pink
-    {140, 80, 20},   // brown
-    {90, 100, 130},  // slate
-}};
-
-// The tiles of one shape, and the tiles of one style, all get different
-// colours (5 and 3 are prime to 14).
-QColor ColourOf(int shape, int style) { return kColours[(shape * 5 + style * 3) % kColours.size()]; }
+// The colour a tile is drawn in: the one its name says.
+QColor ColourOf(int shape, int style) {
+    const TileColour &colour = kTileColours[static_cast<std::size_t>(ColourOfTile(shape, style))];
+    return QColor(colour.red, colour.green, colour.blue);
+}
 
 // The path shrunk by d pixels on every side.
 QPainterPath Inset(const QPainterPath &path, qreal d) {
@@ -147,8 +131,8 @@ void FillStyled(QPainter &p, int scale, const QPainterPath &shape, int style, co
 } // namespace
 
 QImage PaintTile(int tile, int scale) {
-    const int shape = tile % kShapeCount;
-    const int style = tile / kShapeCount;
+    const int shape = ShapeOfTile(tile);
+    const int style = StyleOfTile(tile);
     QImage image(kTileSize * scale, kTileSize * scale, QImage::Format_RGB32);
     image.fill(kCard);
 

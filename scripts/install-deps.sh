@@ -48,6 +48,7 @@ test=(
   nftables iproute2            # the example firewall, tried in a network namespace of its own
   python3 procps               # the guard's end-to-end tests: another user's socket, signal bursts; pgrep
   python3-yaml                 # the operator guide's alert rules, read by its test
+  dbus at-spi2-core python3-pyatspi  # the game read as a screen reader reads it: a session bus, AT-SPI
 )
 
 packages=()

@@ -11,6 +11,34 @@ namespace mirelo::game {
 namespace {
 constexpr platform::Rgb kClosedGreen{0, 128, 0};
 constexpr platform::Rgb kFrameBlack{0, 0, 0};
+// The focus ring: a band of yellow between two black lines, seen on the green of a
+// closed panel and on the cream of an open one alike.
+constexpr platform::Rgb kRingDark{0, 0, 0};
+constexpr platform::Rgb kRingLight{255, 214, 0};
+
+void DrawPanel(const BoardGrid &board, platform::Surface &surface, CellPos at) {
+    const PanelCell &cell = board(at.col, at.row);
+    const int x = at.col * kPanelSize;
+    const int y = at.row * kPanelSize;
+    if (cell.IsOpen != kFalse) {
+        surface.CopyFromStrip(x, y, kPanelSize, kPanelSize, cell.Picture * kPanelSize, 0);
+    } else {
+        surface.FillRect(x, y, x + kPanelSize - 1, y + kPanelSize - 1, kClosedGreen);
+        surface.FrameRect(x, y, x + kPanelSize - 1, y + kPanelSize - 1, kFrameBlack);
+    }
+}
+
+// Frames of one pixel each, inside the panel's edge: the surface draws them on
+// whole device pixels at any ratio.
+void DrawFocusRing(platform::Surface &surface, CellPos at) {
+    const int x = at.col * kPanelSize, y = at.row * kPanelSize;
+    const platform::Rgb bands[] = {kRingDark, kRingLight, kRingLight, kRingDark};
+    int inset = 0;
+    for (const platform::Rgb &colour : bands) {
+        surface.FrameRect(x + inset, y + inset, x + kPanelSize - 1 - inset, y + kPanelSize - 1 - inset, colour);
+        ++inset;
+    }
+}
 } // namespace
 
 // The window surface holds the largest board whole, also before the window has
@@ -44,23 +72,23 @@ void DealPanels(BoardGrid &board, platform::RandomSource &random, std::int16_t f
     }
 }
 
-void DrawBoard(const BoardGrid &board, platform::Surface &surface) {
+void DrawBoard(const BoardGrid &board, platform::Surface &surface, std::optional<CellPos> focusRing) {
     // Across the rows of panels: the surface is written in the order its memory lies.
     // Panels do not overlap, so the order changes no pixel.
-    for (int row = 0; row < board.Rows(); ++row) {
-        for (int col = 0; col < board.Cols(); ++col) {
-            const PanelCell &cell = board(col, row);
-            const int x = col * kPanelSize;
-            const int y = row * kPanelSize;
-            if (cell.IsOpen != kFalse) {
-                surface.CopyFromStrip(x, y, kPanelSize, kPanelSize, cell.Picture * kPanelSize, 0);
-            } else {
-                surface.FillRect(x, y, x + kPanelSize - 1, y + kPanelSize - 1, kClosedGreen);
-                surface.FrameRect(x, y, x + kPanelSize - 1, y + kPanelSize - 1, kFrameBlack);
-            }
-        }
-    }
+    for (int row = 0; row < board.Rows(); ++row)
+        for (int col = 0; col < board.Cols(); ++col)
+            DrawPanel(board, surface, {col, row});
+    if (focusRing && board.Contains(focusRing->col, focusRing->row)) DrawFocusRing(surface, *focusRing);
     // One refresh: the window never shows a half-drawn board.
+    surface.Refresh();
+}
+
+void DrawFocusMove(const BoardGrid &board, platform::Surface &surface, CellPos from, CellPos to) {
+    if (board.Contains(from.col, from.row)) DrawPanel(board, surface, from);
+    if (board.Contains(to.col, to.row)) {
+        DrawPanel(board, surface, to);
+        DrawFocusRing(surface, to);
+    }
     surface.Refresh();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Surface.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace mirelo::game {
@@ -11,6 +12,13 @@ namespace mirelo::game {
 // Truth values as the game stores them: -1 true, 0 false; any non-zero reads true.
 inline constexpr std::int16_t kTrue = -1;
 inline constexpr std::int16_t kFalse = 0;
+
+// A place on the board.
+struct CellPos {
+    int col = 0;
+    int row = 0;
+    friend bool operator==(const CellPos &, const CellPos &) = default;
+};
 
 struct PanelCell {
     std::int16_t Picture = 0; // also the index of the tile in the picture strip
@@ -49,7 +57,12 @@ private:
 void DealPanels(BoardGrid &board, platform::RandomSource &random, std::int16_t faceUp);
 
 // Draws every cell onto the surface (a tile for an open panel, a green square with
-// a black frame for a closed one), then refreshes the window once.
-void DrawBoard(const BoardGrid &board, platform::Surface &surface);
+// a black frame for a closed one) and the keyboard's focus ring when there is one,
+// then refreshes the window once.
+void DrawBoard(const BoardGrid &board, platform::Surface &surface, std::optional<CellPos> focusRing = std::nullopt);
+
+// Moves the focus ring: draws the panel it leaves and the panel it goes to (with
+// the ring), then refreshes the window once.
+void DrawFocusMove(const BoardGrid &board, platform::Surface &surface, CellPos from, CellPos to);
 
 } // namespace mirelo::game

@@ -1,5 +1,6 @@
 #include "FormMain.h"
 
+#include "CellNames.h"
 #include "FormAbout.h"
 #include "GuardFailureText.h"
 #include "HelpTexts.h"
@@ -46,7 +47,9 @@ void FormMain::SetLevel(std::int16_t level) {
 void FormMain::ShowPreview() {
     platform_.random.ReseedFromClock();
     DealPanels(board_, platform_.random, kTrue);
-    DrawBoard(board_, platform_.surface);
+    preview_ = true;
+    unequalShown_.reset();
+    Draw(true);
     playing_ = kFalse;
 }
 
@@ -100,22 +103,78 @@ void FormMain::OnUnload() {
     platform_.process.EndNow();
 }
 
-// The board as it stands, open and closed panels alike; before the first level
-// there is nothing to draw.
+// The board as it stands, open and closed panels alike, and an unequal pair still
+// shown; before the first level there is nothing to draw.
 void FormMain::OnSurfaceLost() {
-    if (currentLevel_ != 0) DrawBoard(board_, platform_.surface);
+    if (currentLevel_ != 0) Draw();
 }
 
 void FormMain::OnKeyDown(std::int16_t keyCode, std::int16_t shift) {
-    if (shift != 0) return;
-    if (keyCode == platform::KeyF2) StartGame();
-    if (keyCode == platform::KeyF1) mnuHelpRule_Click(); // as the menu's label says
+    // The function keys as the menu shows them, with no modifier.
+    if (keyCode == platform::KeyF2 && shift == 0) return StartGame();
+    if (keyCode == platform::KeyF1 && shift == 0) return mnuHelpRule_Click();
+    // The desktop's keys for a context menu.
+    if ((keyCode == platform::KeyF10 && shift == platform::ShiftKey) || (keyCode == platform::KeyMenu && shift == 0))
+        return ShowPopupMenuFromKeyboard();
+    if (currentLevel_ == 0) return; // no board yet
+
+    const bool ringWasShown = focus_.ringShown;
+    if (const auto to = MoveFocus(focus_.cell, keyCode, shift, board_.Cols(), board_.Rows())) {
+        focus_.ringShown = true;
+        // The first key only shows where the focus is.
+        return MoveFocusTo(ringWasShown ? *to : focus_.cell);
+    }
+    if ((keyCode == platform::KeySpace || keyCode == platform::KeyReturn) && shift == 0) {
+        // Exactly a left click on the focused panel.
+        focus_.ringShown = true;
+        const bool drawn = playing_ != kFalse && PlayClick(focus_.cell.col, focus_.cell.row);
+        if (!drawn && !ringWasShown) MoveFocusTo(focus_.cell);
+    }
+}
+
+void FormMain::MoveFocusTo(CellPos cell) {
+    const CellPos from = focus_.cell;
+    focus_.cell = cell;
+    DrawFocusMove(ShownBoard(), platform_.surface, from, cell);
+    platform_.access.SetFocusCell(cell.col, cell.row);
+}
+
+BoardGrid FormMain::ShownBoard() const {
+    BoardGrid shown = board_;
+    if (unequalShown_)
+        for (const CellPos &cell : *unequalShown_)
+            shown(cell.col, cell.row).IsOpen = kTrue;
+    return shown;
+}
+
+void FormMain::Draw(bool newBoard) {
+    if (newBoard) focus_.cell = {};
+    const std::optional<CellPos> ring = focus_.ringShown ? std::optional(focus_.cell) : std::nullopt;
+    DrawBoard(ShownBoard(), platform_.surface, ring);
+    PublishCells(newBoard);
+}
+
+void FormMain::PublishCells(bool newBoard) {
+    platform::AccessibleBoard &access = platform_.access;
+    access.ShowCells(std::u16string(kBoardName), board_.Cols(), board_.Rows(),
+                     DescribeCells(board_, ShownBoard(), preview_, play_, access), newBoard);
+    if (newBoard) access.SetFocusCell(focus_.cell.col, focus_.cell.row);
 }
 
 std::vector<platform::MenuItem> FormMain::MenuTree() const { return BuildMainMenu(topMostChecked_ != kFalse); }
 
 void FormMain::ShowPopupMenu() {
     if (const auto chosen = platform_.menu.ShowPopup(MenuTree())) RunMenuCommand(*chosen);
+}
+
+// At the middle of the focused panel, or at the window's corner while no ring shows.
+void FormMain::ShowPopupMenuFromKeyboard() {
+    int x = 0, y = 0;
+    if (focus_.ringShown) {
+        x = focus_.cell.col * kPanelSize + kPanelSize / 2;
+        y = focus_.cell.row * kPanelSize + kPanelSize / 2;
+    }
+    if (const auto chosen = platform_.menu.ShowPopupAt(MenuTree(), x, y)) RunMenuCommand(*chosen);
 }
 
 void FormMain::RunMenuCommand(const platform::MenuCommand &command) {

@@ -1,11 +1,14 @@
 #pragma once
 #include "Board.h"
+#include "KeyboardFocus.h"
 #include "Turn.h"
 #include "platform/Platform.h"
 #include "platform/WindowEvents.h"
 #include "store/clsScoreLoader.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace mirelo::game {
@@ -50,6 +53,7 @@ public:
     std::int16_t CurrentLevel() const { return currentLevel_; }
     bool Playing() const { return playing_ != kFalse; }
     const PlayState &Play() const { return play_; }
+    const KeyboardFocus &Focus() const { return focus_; }
 
 private:
     // How a failed save is told: in a box to the player who chose Exit; on standard
@@ -60,8 +64,19 @@ private:
     // makes (a new best time, its name, always-on-top) and at exit.
     void SaveBestTimes(SaveFailureNotice notice);
 
-    void PlayClick(int col, int row);
+    // Returns whether the click changed anything (and so drew the board).
+    bool PlayClick(int col, int row);
     void ShowUnequalPair(int col, int row);
+    // The board as the window shows it: an unequal pair stays visible until the
+    // next click although it is closed in the data.
+    BoardGrid ShownBoard() const;
+    // Draws the shown board, with the focus ring when it is shown, and tells
+    // assistive technology what changed; a new board also takes the focus to the
+    // top-left panel.
+    void Draw(bool newBoard = false);
+    void PublishCells(bool newBoard);
+    void MoveFocusTo(CellPos cell);
+    void ShowPopupMenuFromKeyboard();
     void CompleteGame();
     void AskBestTimeName(std::int16_t levelIndex);
     void ShowPopupMenu();
@@ -72,6 +87,9 @@ private:
     std::int16_t currentLevel_ = 0;
     std::int16_t playing_ = kFalse;
     PlayState play_;
+    bool preview_ = false; // the board shows face up, with no game on it
+    std::optional<std::array<CellPos, 2>> unequalShown_;
+    KeyboardFocus focus_;
     std::int16_t topMostChecked_ = kFalse;
     store::clsScoreLoader scoreLoader_;
 };

@@ -14,58 +14,74 @@ namespace mirelo::game {
 
 void FormMain::StartGame() {
     DealPanels(board_, platform_.random, kFalse);
-    DrawBoard(board_, platform_.surface);
+    preview_ = false;
+    unequalShown_.reset();
     playing_ = kTrue;
     play_.ClickPhase = 0;
     play_.FoundPairs = 0;
+    Draw(true);
     // The clock starts after the closed board has been drawn.
     play_.StartTime = platform_.clock.TickCount();
 }
 
 void FormMain::OnMouseDown(std::int16_t button, std::int16_t /*shift*/, float x, float y) {
+    // A mouse player sees the board as it always was: no focus ring.
+    const bool ringWasShown = focus_.ringShown;
+    focus_.ringShown = false;
+    bool drawn = false;
     if (button != platform::LeftButton) {
+        if (ringWasShown) Draw();
         ShowPopupMenu();
         return;
     }
-    if (playing_ == kFalse) return;
     const int px = platform::Misc::RoundHalfEven(x);
     const int py = platform::Misc::RoundHalfEven(y);
-    if (px < 0 || py < 0) return;
-    PlayClick(px / kPanelSize, py / kPanelSize);
+    if (px >= 0 && py >= 0) {
+        const CellPos cell{px / kPanelSize, py / kPanelSize};
+        // The keyboard goes on from the panel last clicked.
+        if (board_.Contains(cell.col, cell.row)) {
+            focus_.cell = cell;
+            platform_.access.SetFocusCell(cell.col, cell.row);
+        }
+        if (playing_ != kFalse) drawn = PlayClick(cell.col, cell.row);
+    }
+    if (ringWasShown && !drawn) Draw();
 }
 
-void FormMain::PlayClick(int col, int row) {
+bool FormMain::PlayClick(int col, int row) {
     // The turn's rules change the data; here its outcome is drawn, heard and timed.
     switch (PlayTurn(board_, play_, col, row)) {
     case TurnOutcome::Ignored:
-        break;
+        return false;
     case TurnOutcome::OpenedFirst:
+        Draw();
+        break;
     case TurnOutcome::TurnedBack:
-        DrawBoard(board_, platform_.surface);
+        unequalShown_.reset();
+        Draw();
         break;
     case TurnOutcome::ShowedUnequal:
         ShowUnequalPair(col, row);
         break;
     case TurnOutcome::FoundPair:
-        DrawBoard(board_, platform_.surface);
+        Draw();
         platform_.dialogs.Beep();
         break;
     case TurnOutcome::FoundLastPair:
-        DrawBoard(board_, platform_.surface);
+        Draw();
         platform_.dialogs.Beep();
         // The clock is read after the beep of the last pair.
         CompleteGame();
         break;
     }
+    return true;
 }
 
 void FormMain::ShowUnequalPair(int col, int row) {
     // Both panels are closed in the data already; the player sees both pictures
     // until the next click turns them back.
-    BoardGrid shown = board_;
-    shown(play_.FirstCol, play_.FirstRow).IsOpen = kTrue;
-    shown(col, row).IsOpen = kTrue;
-    DrawBoard(shown, platform_.surface);
+    unequalShown_ = {CellPos{play_.FirstCol, play_.FirstRow}, CellPos{col, row}};
+    Draw();
 }
 
 void FormMain::CompleteGame() {

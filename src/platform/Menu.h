@@ -33,6 +33,9 @@ class PopupMenu {
 public:
     virtual ~PopupMenu() = default;
     virtual std::optional<MenuCommand> ShowPopup(const std::vector<MenuItem> &items) = 0;
+    // The same menu opened from the keyboard: its top-left corner at (x, y), pixels
+    // of the main window's inner area.
+    virtual std::optional<MenuCommand> ShowPopupAt(const std::vector<MenuItem> &items, int x, int y) = 0;
 };
 
 } // namespace mirelo::platform

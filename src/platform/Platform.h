@@ -1,4 +1,5 @@
 #pragma once
+#include "AccessibleBoard.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "Menu.h"
@@ -21,6 +22,7 @@ struct Platform {
     PopupMenu &menu;
     Process &process;
     Shell &shell;
+    AccessibleBoard &access;
 };
 
 } // namespace mirelo::platform

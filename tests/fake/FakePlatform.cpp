@@ -96,4 +96,29 @@ std::optional<platform::MenuCommand> FakeMenu::ShowPopup(const std::vector<platf
     return choice;
 }
 
+std::optional<platform::MenuCommand> FakeMenu::ShowPopupAt(const std::vector<platform::MenuItem> &items, int x, int y) {
+    positions.push_back(Position{x, y});
+    return ShowPopup(items);
+}
+
+void FakeAccessibleBoard::ShowCells(const std::u16string &name, int cols, int rows,
+                                    const std::vector<platform::AccessibleCell> &newCells, bool newBoard) {
+    if (newCells.size() != std::size_t(cols) * std::size_t(rows)) throw std::logic_error("cells do not fill the table");
+    tableName = name;
+    columns = cols;
+    cells = newCells;
+    if (newBoard) ++newBoards;
+    ++updates;
+}
+
+std::u16string FakeAccessibleBoard::CellNameAt(int col, int row) const {
+    return cells.at(std::size_t(row) * std::size_t(columns) + std::size_t(col)).name;
+}
+
+std::optional<std::u16string> FakeAccessibleBoard::PictureName(int picture) {
+    if (!stripHasNames) return std::nullopt;
+    return u"picture " + std::u16string(1, char16_t(u'A' + picture % 26)) + u"-" +
+           std::u16string(1, char16_t(u'0' + picture / 26));
+}
+
 } // namespace mirelo::fake

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelo::fake {
@@ -134,8 +135,15 @@ public:
 class FakeMenu final : public platform::PopupMenu {
 public:
     std::optional<platform::MenuCommand> ShowPopup(const std::vector<platform::MenuItem> &items) override;
+    std::optional<platform::MenuCommand> ShowPopupAt(const std::vector<platform::MenuItem> &items, int x,
+                                                     int y) override;
 
+    struct Position {
+        int x, y;
+        friend bool operator==(const Position &, const Position &) = default;
+    };
     std::vector<std::vector<platform::MenuItem>> shown;
+    std::vector<Position> positions;                          // of the menus opened from the keyboard
     std::deque<std::optional<platform::MenuCommand>> choices; // empty: closed without a choice
 };
 
@@ -173,6 +181,26 @@ public:
     std::vector<std::string> opened;
 };
 
+// Keeps the table as the game last described it.
+class FakeAccessibleBoard final : public platform::AccessibleBoard {
+public:
+    void ShowCells(const std::u16string &tableName, int cols, int rows,
+                   const std::vector<platform::AccessibleCell> &cells, bool newBoard) override;
+    void SetFocusCell(int col, int row) override { focus = {col, row}; }
+    // "picture A-0" for picture 0 and so on, or nothing when stripHasNames is false.
+    std::optional<std::u16string> PictureName(int picture) override;
+
+    std::u16string CellNameAt(int col, int row) const;
+
+    bool stripHasNames = true;
+    std::u16string tableName;
+    int columns = 0;
+    std::vector<platform::AccessibleCell> cells;
+    std::pair<int, int> focus{-1, -1};
+    int newBoards = 0;
+    int updates = 0;
+};
+
 // All fakes together, with the aggregate the main window takes.
 struct FakePlatform {
     FakeSurface surface;
@@ -183,7 +211,8 @@ struct FakePlatform {
     FakeMenu menu;
     FakeProcess process;
     FakeShell shell;
-    platform::Platform platform{surface, window, random, clock, dialogs, menu, process, shell};
+    FakeAccessibleBoard access;
+    platform::Platform platform{surface, window, random, clock, dialogs, menu, process, shell, access};
 };
 
 } // namespace mirelo::fake

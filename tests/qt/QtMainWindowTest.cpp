@@ -146,11 +146,27 @@ TEST_F(MainWindowTest, KeyPressesReportWindowsKeyCodesAndShift) {
         Recorded expected;
     };
     const std::vector<Case> cases{
-        {Qt::Key_F1, Qt::NoModifier, {112, 0}},    {Qt::Key_F2, Qt::NoModifier, {113, 0}},
-        {Qt::Key_F2, Qt::ShiftModifier, {113, 1}}, {Qt::Key_F2, Qt::ControlModifier, {113, 2}},
-        {Qt::Key_F2, Qt::AltModifier, {113, 4}},   {Qt::Key_F12, Qt::NoModifier, {123, 0}},
-        {Qt::Key_A, Qt::NoModifier, {65, 0}},      {Qt::Key_5, Qt::NoModifier, {53, 0}},
-        {Qt::Key_Escape, Qt::NoModifier, {27, 0}}, {Qt::Key_Return, Qt::NoModifier, {13, 0}},
+        {Qt::Key_F1, Qt::NoModifier, {112, 0}},
+        {Qt::Key_F2, Qt::NoModifier, {113, 0}},
+        {Qt::Key_F2, Qt::ShiftModifier, {113, 1}},
+        {Qt::Key_F2, Qt::ControlModifier, {113, 2}},
+        {Qt::Key_F2, Qt::AltModifier, {113, 4}},
+        {Qt::Key_F12, Qt::NoModifier, {123, 0}},
+        {Qt::Key_A, Qt::NoModifier, {65, 0}},
+        {Qt::Key_5, Qt::NoModifier, {53, 0}},
+        {Qt::Key_Escape, Qt::NoModifier, {27, 0}},
+        {Qt::Key_Return, Qt::NoModifier, {13, 0}},
+        // The keys of play from the keyboard.
+        {Qt::Key_Left, Qt::NoModifier, {37, 0}},
+        {Qt::Key_Up, Qt::NoModifier, {38, 0}},
+        {Qt::Key_Right, Qt::NoModifier, {39, 0}},
+        {Qt::Key_Down, Qt::NoModifier, {40, 0}},
+        {Qt::Key_Home, Qt::ControlModifier, {36, 2}},
+        {Qt::Key_End, Qt::NoModifier, {35, 0}},
+        {Qt::Key_Space, Qt::NoModifier, {32, 0}},
+        {Qt::Key_Enter, Qt::KeypadModifier, {13, 0}},
+        {Qt::Key_Menu, Qt::NoModifier, {93, 0}},
+        {Qt::Key_F10, Qt::ShiftModifier, {121, 1}},
     };
     for (const Case &c : cases) {
         QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);

@@ -119,5 +119,18 @@ TEST_F(PopupMenuTest, ShowsCheckMarksAndShortcutTextsAsGiven) {
     }
 }
 
+TEST_F(PopupMenuTest, FromTheKeyboardItOpensAtTheGivenPointOfTheWindow) {
+    QtMainWindow &window = platform.MainWindow();
+    window.move(200, 150);
+    platform.ShowMainWindow();
+    QPoint shownAt;
+    AnswerNextPopup([&](QWidget *w) {
+        shownAt = w->pos();
+        w->close();
+    });
+    EXPECT_EQ(menu.ShowPopupAt(GameMenu(false), 48, 16), std::nullopt);
+    EXPECT_EQ(shownAt, window.mapToGlobal(QPoint(48, 16)));
+}
+
 } // namespace
 } // namespace mirelo::platform::qt

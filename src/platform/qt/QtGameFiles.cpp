@@ -43,8 +43,10 @@ GameFiles LocateGameFiles(const QString &programDirectory) {
     const QDir player(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     const QDir installedData(QDir::cleanPath(program.filePath(kDataDirFromProgram)));
     std::filesystem::path strip = Existing(player.filePath(kStripFileName));
-    if (strip.empty()) strip = InstalledDataFile(installedData, kStripFileName);
-    return {ToPath(player.filePath(kScoreFileName)), strip, InstalledDataFile(installedData, kIconFileName)};
+    const bool playersOwn = !strip.empty();
+    if (!playersOwn) strip = InstalledDataFile(installedData, kStripFileName);
+    return {ToPath(player.filePath(kScoreFileName)), strip, InstalledDataFile(installedData, kIconFileName),
+            playersOwn};
 }
 
 } // namespace mirelo::platform::qt

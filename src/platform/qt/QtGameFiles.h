@@ -10,6 +10,7 @@ struct GameFiles {
     std::filesystem::path scoreFile; // the best times, read at start and written at exit
     std::filesystem::path strip;     // the picture strip
     std::filesystem::path icon;      // the window icon
+    bool playersOwnStrip = false;    // the strip is the player's, not the game's: its pictures have no names
 };
 
 // Where the files are depends on what lies beside the program.

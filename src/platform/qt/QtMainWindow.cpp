@@ -1,5 +1,6 @@
 #include "QtMainWindow.h"
 
+#include "QtAccessibleBoard.h"
 #include "QtKeyCodes.h"
 
 #include <QCloseEvent>
@@ -78,6 +79,12 @@ void QtMainWindow::keyPressEvent(QKeyEvent *event) {
     const auto code = WindowsKeyCode(event->key());
     if (!events_ || !code) return QWidget::keyPressEvent(event);
     events_->OnKeyDown(*code, ShiftState(event->modifiers()));
+}
+
+void QtMainWindow::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    // A screen reader hears the focused panel, not only the window.
+    if (cells_) cells_->AnnounceFocus();
 }
 
 void QtMainWindow::closeEvent(QCloseEvent *event) {

@@ -6,6 +6,8 @@
 
 namespace mirelo::platform::qt {
 
+class QtAccessibleBoard;
+
 // The game's only top-level window: no title bar, a size only the program sets, its
 // own taskbar entry. It shows the top-left part of the surface and reports mouse
 // presses, key presses and its closing to the game. The surface follows the device
@@ -19,6 +21,9 @@ public:
 
     // Null: events are dropped (and a close goes through).
     void SetEvents(WindowEvents *events) { events_ = events; }
+    // The board's cells as assistive technology reads them; may be null.
+    void SetAccessibleCells(QtAccessibleBoard *cells) { cells_ = cells; }
+    QtAccessibleBoard *AccessibleCells() const { return cells_; }
 
 protected:
     bool event(QEvent *event) override;
@@ -26,6 +31,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -33,6 +39,7 @@ private:
 
     QtSurface &surface_;
     WindowEvents *events_ = nullptr;
+    QtAccessibleBoard *cells_ = nullptr;
 };
 
 } // namespace mirelo::platform::qt

@@ -1,5 +1,6 @@
 #include "QtPlatform.h"
 
+#include "QtBoardAccessibility.h"
 #include "QtText.h"
 
 #include <QApplication>
@@ -59,9 +60,13 @@ private:
 } // namespace
 
 QtPlatform::QtPlatform()
-    : surface_(StartingPixelRatio()), mainWindow_(surface_), window_(mainWindow_), dialogs_(&mainWindow_),
-      menu_(&mainWindow_), platform_{surface_, window_, random_, clock_, dialogs_, menu_, process_, shell_} {
+    : accessibilityInstalled_((InstallBoardAccessibility(), true)), surface_(StartingPixelRatio()),
+      mainWindow_(surface_), window_(mainWindow_), dialogs_(&mainWindow_), menu_(&mainWindow_),
+      access_(mainWindow_), platform_{surface_, window_, random_, clock_, dialogs_, menu_, process_, shell_, access_} {
     surface_.AttachView(&mainWindow_);
+    mainWindow_.SetAccessibleCells(&access_);
+    // The names belong to the game's own pictures.
+    access_.SetStripHasNames(!process_.PlayersOwnStrip());
     // The strip is decoded while the native window is made: each takes milliseconds
     // of the start.
     surface_.ReadStripAhead(process_.StripPath());

@@ -1,4 +1,5 @@
 #pragma once
+#include "QtAccessibleBoard.h"
 #include "QtClock.h"
 #include "QtDialogs.h"
 #include "QtMainWindow.h"
@@ -41,6 +42,9 @@ public:
     const QImage &SurfaceImage() const { return surface_.Image(); }
 
 private:
+    // Before the main window exists: Qt asks for a widget's accessibility interface
+    // as the widget is made.
+    bool accessibilityInstalled_;
     QtSurface surface_;
     QtRandomSource random_;
     QtClock clock_;
@@ -51,6 +55,7 @@ private:
     QtWindow window_;
     QtDialogs dialogs_;
     QtPopupMenu menu_;
+    QtAccessibleBoard access_;
     Platform platform_;
 };
 

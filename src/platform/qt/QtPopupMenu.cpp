@@ -37,10 +37,19 @@ void AddItems(QMenu &menu, const std::vector<MenuItem> &items, QMenu &root, std:
 } // namespace
 
 std::optional<MenuCommand> QtPopupMenu::ShowPopup(const std::vector<MenuItem> &items) {
+    return Run(items, QCursor::pos());
+}
+
+std::optional<MenuCommand> QtPopupMenu::ShowPopupAt(const std::vector<MenuItem> &items, int x, int y) {
+    const QPoint at(x, y);
+    return Run(items, owner_ ? owner_->mapToGlobal(at) : at);
+}
+
+std::optional<MenuCommand> QtPopupMenu::Run(const std::vector<MenuItem> &items, const QPoint &globalPosition) {
     std::optional<MenuCommand> chosen;
     QMenu root(owner_);
     AddItems(root, items, root, chosen);
-    root.exec(QCursor::pos());
+    root.exec(globalPosition);
     return chosen;
 }
 

@@ -14,8 +14,11 @@ public:
     explicit QtPopupMenu(QWidget *owner) : owner_(owner) {}
 
     std::optional<MenuCommand> ShowPopup(const std::vector<MenuItem> &items) override;
+    std::optional<MenuCommand> ShowPopupAt(const std::vector<MenuItem> &items, int x, int y) override;
 
 private:
+    std::optional<MenuCommand> Run(const std::vector<MenuItem> &items, const QPoint &globalPosition);
+
     QPointer<QWidget> owner_;
 };
 

@@ -49,6 +49,8 @@ std::filesystem::path QtProcess::StripPath() { return Files().strip; }
 
 std::filesystem::path QtProcess::IconPath() { return Files().icon; }
 
+bool QtProcess::PlayersOwnStrip() { return Files().playersOwnStrip; }
+
 std::u16string QtProcess::Title() { return ToU16String(QCoreApplication::applicationName()); }
 
 Version QtProcess::ProgramVersion() {
