@@ -19,6 +19,7 @@ game=(
   zlib1g-dev                   # the build tool writes the larger strips' PNG data itself
   fonts-ipafont-gothic         # Japanese text
   scdoc                        # the manual pages
+  gettext                      # the message catalogues: msgfmt, xgettext, msgmerge
   dpkg-dev                     # dpkg-buildflags (hardening), dpkg-shlibdeps (the package's dependencies)
 )
 wayland=(qt6-wayland)
@@ -46,6 +47,7 @@ test=(
   weston xwayland qt6-wayland  # the game under a real Wayland compositor, through Xwayland and natively
   nginx-light wrk              # the service behind the example nginx site, and under load
   python3 procps               # the guard's end-to-end tests: another user's socket, signal bursts; pgrep
+  locales                      # the translation tests run the game under English and Japanese locales
 )
 
 packages=()

@@ -1,5 +1,7 @@
 #include "TimeText.h"
 
+#include "platform/Translation.h"
+
 #include <string>
 
 namespace mirelo::game {
@@ -11,8 +13,11 @@ std::u16string DecimalText(std::int64_t value) {
 
 std::u16string FormatTime(std::int32_t ms) {
     const std::int64_t t = ms;
-    return DecimalText(t / 3'600'000) + u" 時間 " + DecimalText((t / 60'000) % 60) + u" 分 " +
-           DecimalText((t / 1000) % 60) + u" 秒 " + DecimalText(t % 1000);
+    return platform::TrFormat(
+        // TRANSLATORS: a time: {h} hours (may pass 24), {m} minutes, {s} seconds,
+        // {ms} milliseconds; {m:02} is the number padded with zeros to two digits.
+        u"{h} 時間 {m} 分 {s} 秒 {ms}",
+        {{u"h", t / 3'600'000}, {u"m", (t / 60'000) % 60}, {u"s", (t / 1000) % 60}, {u"ms", t % 1000}});
 }
 
 } // namespace mirelo::game

@@ -10,6 +10,7 @@ struct GameFiles {
     std::filesystem::path scoreFile; // the best times, read at start and written at exit
     std::filesystem::path strip;     // the picture strip
     std::filesystem::path icon;      // the window icon
+    std::filesystem::path locale;    // the message catalogues: LANG/LC_MESSAGES/mirelo.mo
 };
 
 // Where the files are depends on what lies beside the program.
@@ -20,7 +21,8 @@ struct GameFiles {
 // nothing is written under the installation. A picture strip in that per-user
 // directory takes precedence; else the strip and the icon come from the
 // installation's data directory, found relative to the program (so any prefix
-// works), and then through the XDG data directories.
+// works), and then through the XDG data directories. The message catalogues are in
+// `locale` beside a portable program, else in the installation's share/locale.
 // Nothing is created here; the result is only paths.
 GameFiles LocateGameFiles(const QString &programDirectory);
 

@@ -49,6 +49,8 @@ std::filesystem::path QtProcess::StripPath() { return Files().strip; }
 
 std::filesystem::path QtProcess::IconPath() { return Files().icon; }
 
+std::filesystem::path QtProcess::LocaleDirectory() { return Files().locale; }
+
 std::u16string QtProcess::Title() { return ToU16String(QCoreApplication::applicationName()); }
 
 Version QtProcess::ProgramVersion() {
