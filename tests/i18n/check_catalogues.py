@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the message catalogues of po/ against the texts marked in the sources.
 
-usage: check_catalogues.py PO_DIR SOURCE_ROOT -- XGETTEXT_COMMAND...
+usage: check_catalogues.py PO_DIR SOURCE_ROOT -- EXTRACT_COMMAND...   (it writes the template named last)
 
 For every language of po/LINGUAS: msgfmt --check is clean; every text marked in the
 sources today has a translation, none is fuzzy and none is left from a text that is
@@ -108,10 +108,10 @@ def check_catalogue(lang, po, marked, problems):
 
 def main():
     po_dir, source_root = Path(sys.argv[1]), Path(sys.argv[2])
-    xgettext = sys.argv[sys.argv.index("--") + 1:]
+    extract = sys.argv[sys.argv.index("--") + 1:]
     with tempfile.TemporaryDirectory() as tmp:
         pot = Path(tmp) / "fresh.pot"
-        subprocess.run(xgettext + ["-o", str(pot)], cwd=source_root, check=True)
+        subprocess.run(extract + [str(pot)], cwd=source_root, check=True)
         marked = {e["msgid"] for e in read_po(pot)}
     if not marked:
         sys.exit("no marked texts found: the extraction is broken")
