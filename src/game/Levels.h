@@ -32,6 +32,10 @@ inline constexpr std::array<LevelInfo, store::clsScoreLoader::kLevelCount> kLeve
     {platform::TrLater(u"超上級"), 126, 18, 14},
 }};
 
+// The time report's entry of the five best times added up, after the five levels.
+// TRANSLATORS: the time report of the five best times added up.
+inline constexpr std::u16string_view kTotalCaption = platform::TrLater(u"総合");
+
 // The picture strip holds one tile for each picture of the largest board.
 inline constexpr int kTileCount =
     std::max_element(kLevels.begin(), kLevels.end(), [](const LevelInfo &a, const LevelInfo &b) {

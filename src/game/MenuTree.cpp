@@ -27,8 +27,7 @@ platform::MenuItem Submenu(std::u16string caption, std::vector<platform::MenuIte
 
 // Captions of the levels double as the captions of the time report entries.
 std::u16string RankingCaption(std::int16_t Index) {
-    // TRANSLATORS: the time report of the five best times added up.
-    return Index == report::kTotalEntry ? Tr(u"総合") : Tr(kLevels.at(static_cast<std::size_t>(Index)).Caption);
+    return Tr(Index == report::kTotalEntry ? kTotalCaption : kLevels.at(static_cast<std::size_t>(Index)).Caption);
 }
 
 std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {

@@ -1,7 +1,5 @@
 #include "TimeText.h"
 
-#include "platform/Translation.h"
-
 #include <string>
 
 namespace mirelo::game {
@@ -11,13 +9,12 @@ std::u16string DecimalText(std::int64_t value) {
     return {digits.begin(), digits.end()};
 }
 
-std::u16string FormatTime(std::int32_t ms) {
+std::u16string FormatTime(std::int32_t ms, std::u16string_view format) {
     const std::int64_t t = ms;
-    return platform::TrFormat(
-        // TRANSLATORS: a time: {h} hours (may pass 24), {m} minutes, {s} seconds,
-        // {ms} milliseconds; {m:02} is the number padded with zeros to two digits.
-        u"{h} 時間 {m} 分 {s} 秒 {ms}",
-        {{u"h", t / 3'600'000}, {u"m", (t / 60'000) % 60}, {u"s", (t / 1000) % 60}, {u"ms", t % 1000}});
+    return platform::FillFields(
+        format, {{u"h", t / 3'600'000}, {u"m", (t / 60'000) % 60}, {u"s", (t / 1000) % 60}, {u"ms", t % 1000}});
 }
+
+std::u16string FormatTime(std::int32_t ms) { return FormatTime(ms, platform::Tr(kTimeFormat)); }
 
 } // namespace mirelo::game

@@ -24,7 +24,7 @@ std::u16string FromUtf8(std::string_view text) {
     }
 }
 
-const TextField *FindField(std::initializer_list<TextField> fields, std::u16string_view name) {
+const TextField *FindField(std::span<const TextField> fields, std::u16string_view name) {
     for (const TextField &field : fields)
         if (field.name == name) return &field;
     return nullptr;
@@ -83,7 +83,7 @@ std::u16string Tr(std::u16string_view source) {
     return translated.empty() ? std::u16string(source) : translated;
 }
 
-std::u16string FillFields(std::u16string_view pattern, std::initializer_list<TextField> fields) {
+std::u16string FillFields(std::u16string_view pattern, std::span<const TextField> fields) {
     std::u16string text;
     for (std::size_t i = 0; i < pattern.size();) {
         const char16_t c = pattern[i];

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -45,7 +46,10 @@ struct TextField {
 // Fills the fields of a template: "{name}" takes the field's value, "{name:0N}" a
 // number padded with zeros to N digits, "{{" and "}}" are literal braces. A field
 // the template does not name is left out; a place naming no field stays as written.
-std::u16string FillFields(std::u16string_view pattern, std::initializer_list<TextField> fields);
+std::u16string FillFields(std::u16string_view pattern, std::span<const TextField> fields);
+inline std::u16string FillFields(std::u16string_view pattern, std::initializer_list<TextField> fields) {
+    return FillFields(pattern, std::span(fields.begin(), fields.size()));
+}
 
 // The translated template, filled.
 inline std::u16string TrFormat(std::u16string_view source, std::initializer_list<TextField> fields) {

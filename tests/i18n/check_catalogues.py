@@ -8,7 +8,8 @@ sources today has a translation, none is fuzzy and none is left from a text that
 gone; a translation names only the fields its source text or its translator comment
 names, with formats "" or "0N"; it keeps one access-key "&" where the source has
 one; an English one holds no Japanese character, and no catalogue but a Japanese
-one holds kana. po/mirelo.pot lists the same texts as the sources.
+one holds kana. The template (the one *.pot of PO_DIR) lists the same texts as the
+sources.
 """
 import re
 import subprocess
@@ -90,7 +91,7 @@ def check_catalogue(lang, po, marked, problems):
     for e in entries:
         msgid, msgstr = e["msgid"], e.get("msgstr", "")
         if e["obsolete"] or msgid not in marked:
-            problem(msgid, "a text the sources no longer have (run the target mirelo_update_po)")
+            problem(msgid, "a text the sources no longer have (run the target that updates the catalogues)")
             continue
         offered = {name for name, _ in fields(msgid) + fields(e["comments"])}
         for name, form in fields(msgstr):
@@ -117,9 +118,11 @@ def main():
         sys.exit("no marked texts found: the extraction is broken")
 
     problems = []
-    committed = {e["msgid"] for e in read_po(po_dir / "mirelo.pot")}
-    if committed != marked:
-        problems.append("po/mirelo.pot is out of date with the sources (run the target mirelo_pot)")
+    templates = sorted(po_dir.glob("*.pot"))
+    if len(templates) != 1:
+        sys.exit(f"{po_dir} holds {len(templates)} templates (*.pot), not one")
+    if {e["msgid"] for e in read_po(templates[0])} != marked:
+        problems.append(f"{templates[0].name} is out of date with the sources (run the target that updates it)")
     linguas = [l.strip() for l in (po_dir / "LINGUAS").read_text().splitlines()
                if l.strip() and not l.startswith("#")]
     if not linguas:

@@ -176,6 +176,7 @@ usr/lib/systemd/system/mirelo-ranking.service
 usr/share/doc/mirelo-ranking/changelog.gz
 usr/share/doc/mirelo-ranking/copyright
 usr/share/doc/mirelo-ranking/examples/nginx-site.conf
+$(grep -v '^#' "$(dirname "$0")/../../po/ranking/LINGUAS" | sed 's|.*|usr/share/locale/&/LC_MESSAGES/mirelo-ranking.mo|')
 usr/share/man/man8/mirelo-ranking.8.gz"
   listed=$(cd "$ranking_root" && find . ! -type d -printf '%P\n' | sort)
   [ "$listed" = "$expected" ] || fail "files of mirelo-ranking: $(diff <(echo "$expected") <(echo "$listed") || true)"
