@@ -36,8 +36,8 @@ std::string DateText(std::int64_t unixSeconds) {
 std::string RankingLink(Board board) {
     // TRANSLATORS: a link to a board's ranking; {caption} is the level's name or the
     // overall total.
-    return "<p><a href=\"" + EscapeHtml(RankingUrl(board)) + "\">" +
-           EscapeHtml(PageFormat("{caption}のランキングを見る", {{"caption", CaptionOf(board)}})) + "</a></p>\n";
+    const std::string text = PageFormat("{caption}のランキングを見る", {{"caption", CaptionOf(board)}});
+    return "<p><a href=\"" + EscapeHtml(RankingUrl(board)) + "\">" + EscapeHtml(text) + "</a></p>\n";
 }
 
 std::string RankingLinks(Board current) {
@@ -97,10 +97,9 @@ std::string RankingPage(Board board, const std::vector<RankedEntry> &entries,
     std::string body = "<h1>" + EscapeHtml(title) + "</h1>\n";
     if (marked) {
         // TRANSLATORS: after a registration; {name} is the player's name.
-        body += "<p class=\"registered\" role=\"status\">" +
-                EscapeHtml(PageFormat("{name}さんの記録を {rank} 位に登録しました。",
-                                      {{"name", marked->name}, {"rank", std::to_string(marked->rank)}})) +
-                "</p>\n";
+        const std::string text = PageFormat("{name}さんの記録を {rank} 位に登録しました。",
+                                            {{"name", marked->name}, {"rank", std::to_string(marked->rank)}});
+        body += "<p class=\"registered\" role=\"status\">" + EscapeHtml(text) + "</p>\n";
     }
     if (entries.empty()) {
         body += "<p>" + EscapeHtml(PageText("まだ登録がありません。")) + "</p>\n";
@@ -122,13 +121,12 @@ std::string RankingPage(Board board, const std::vector<RankedEntry> &entries,
 }
 
 std::string TooFastPage(const VerifiedReport &report) {
-    // TRANSLATORS: {time} is the least time the board's ranking takes.
-    return MessagePage(
-        PageText("受け付けられません"),
+    const std::string message =
+        // TRANSLATORS: {time} is the least time the board's ranking takes.
         PageFormat("このタイムは人が遊べる速さを超えています。{caption}で受け付けるのは {time} "
                    "以上のタイムです。",
-                   {{"caption", CaptionOf(report.board)}, {"time", TimeTextOf(LeastHumanScoreOf(report.board))}}),
-        report.board);
+                   {{"caption", CaptionOf(report.board)}, {"time", TimeTextOf(LeastHumanScoreOf(report.board))}});
+    return MessagePage(PageText("受け付けられません"), message, report.board);
 }
 
 std::string NameHoldsBetterPage(Board board, const std::string &name) {

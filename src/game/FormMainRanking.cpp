@@ -12,11 +12,12 @@ namespace mirelo::game {
 
 void FormMain::mnuGameRanking_Click(std::int16_t Index) {
     using platform::Tr;
+    const std::u16string caption = RankingCaption(Index);
     // TRANSLATORS: the question before a time report; {entry} is a level's name or
     // the overall total, as in the menu.
+    const std::u16string question = platform::TrFormat(u"{entry}のタイム報告をします。", {{u"entry", caption}});
     const std::u16string prompt =
-        platform::TrFormat(u"{entry}のタイム報告をします。", {{u"entry", RankingCaption(Index)}}) + u"\r\n" +
-        Tr(u"報告するためにはインターネットに接続できる環境が必要となります。");
+        question + u"\r\n" + Tr(u"報告するためにはインターネットに接続できる環境が必要となります。");
     if (platform_.dialogs.MessageBox(prompt, platform::MessageStyle::OkCancelQuestion, std::nullopt) !=
         platform::MessageAnswer::Ok)
         return;
@@ -31,12 +32,12 @@ void FormMain::mnuGameRanking_Click(std::int16_t Index) {
     if (!report::kovEncoder::ReportTime(platform_.shell, entry->Id, entry->Score, entry->Key)) {
         // No browser took it: the player can still open the page by hand.
         const std::string url = report::kovEncoder::ReportUrl(entry->Id, entry->Score, entry->Key);
-        // TRANSLATORS: {url} is the report's address, for the player to open by hand.
-        platform_.dialogs.MessageBox(
-            platform::TrFormat(u"ブラウザーでタイム報告のページを開けませんでした。\n"
-                               "次のアドレスをコピーして、ブラウザーで開いてください。\n\n{url}",
-                               {{u"url", std::u16string(url.begin(), url.end())}}),
-            platform::MessageStyle::Ok, std::nullopt);
+        constexpr std::u16string_view kNoBrowser = platform::TrLater(
+            // TRANSLATORS: {url} is the report's address, for the player to open by hand.
+            u"ブラウザーでタイム報告のページを開けませんでした。\n"
+            "次のアドレスをコピーして、ブラウザーで開いてください。\n\n{url}");
+        platform_.dialogs.MessageBox(platform::TrFormat(kNoBrowser, {{u"url", std::u16string(url.begin(), url.end())}}),
+                                     platform::MessageStyle::Ok, std::nullopt);
     }
 }
 

@@ -93,8 +93,8 @@ std::u16string Reason(const store::ScoreFileError &error) {
 
 std::u16string SaveFailureText(const store::ScoreFileError &error) {
     // A path may hold any character but '/' and NUL, line breaks included.
-    // TRANSLATORS: {file} is the best-time file, {reason} one of the reasons above.
     return platform::TrFormat(
+        // TRANSLATORS: {file} is the best-time file, {reason} one of the reasons above.
         u"ベストタイムを保存できませんでした。\n{file}\n{reason}",
         {{u"file", platform::ShowableText(Utf8ToUtf16(error.File().string()))}, {u"reason", Reason(error)}});
 }

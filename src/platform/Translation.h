@@ -4,7 +4,7 @@
 // and the C and POSIX locales, get them unchanged.
 //
 // Texts to translate are marked for xgettext by the keywords Tr, TrFormat and
-// TrLater (see po/CMakeLists.txt); a comment starting "TRANSLATORS:" right before
+// TrLater (see po/ExtractTexts.cmake); a comment starting "TRANSLATORS:" right before
 // the text goes to the translators. A template's fields are named in braces; a
 // translation may use the fields of its source text and those its comment names
 // (the catalogue test checks it).
