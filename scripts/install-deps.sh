@@ -19,6 +19,7 @@ game=(
   zlib1g-dev                   # the build tool writes the larger strips' PNG data itself
   fonts-ipafont-gothic         # Japanese text
   scdoc                        # the manual pages
+  gettext                      # the message catalogues: msgfmt, xgettext, msgmerge
   dpkg-dev                     # dpkg-buildflags (hardening), dpkg-shlibdeps (the package's dependencies)
 )
 wayland=(qt6-wayland)
@@ -49,6 +50,7 @@ test=(
   python3 procps               # the guard's end-to-end tests: another user's socket, signal bursts; pgrep
   python3-yaml                 # the operator guide's alert rules, read by its test
   dbus at-spi2-core python3-pyatspi  # the game read as a screen reader reads it: a session bus, AT-SPI
+  locales                      # the translation tests run the game under English and Japanese locales
 )
 
 packages=()

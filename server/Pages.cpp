@@ -1,6 +1,7 @@
 #include "Pages.h"
 
 #include "Html.h"
+#include "PageText.h"
 #include "Utf8.h"
 #include "game/MenuTree.h"
 #include "game/TimeText.h"
@@ -14,7 +15,8 @@ namespace mirelo::ranking {
 namespace {
 
 std::string Page(const std::string &title, const std::string &body) {
-    return "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+    return "<!DOCTYPE html>\n<html lang=\"" + EscapeHtml(PageLanguageTag()) +
+           "\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
            EscapeHtml(title) + " - Mirelo</title>\n<link rel=\"stylesheet\" href=\"" + std::string(kStylePath) +
            "\">\n</head>\n<body>\n<main>\n" + body + "</main>\n</body>\n</html>\n";
@@ -30,6 +32,14 @@ std::string DateText(std::int64_t unixSeconds) {
     return text;
 }
 
+// "See the ranking" of a board.
+std::string RankingLink(Board board) {
+    // TRANSLATORS: a link to a board's ranking; {caption} is the level's name or the
+    // overall total.
+    const std::string text = PageFormat("{caption}のランキングを見る", {{"caption", CaptionOf(board)}});
+    return "<p><a href=\"" + EscapeHtml(RankingUrl(board)) + "\">" + EscapeHtml(text) + "</a></p>\n";
+}
+
 std::string RankingLinks(Board current) {
     std::string links = "<nav>\n<ul>\n";
     for (Board board = 0; board <= report::kTotalEntry; ++board) {
@@ -42,8 +52,12 @@ std::string RankingLinks(Board current) {
 
 } // namespace
 
-std::string CaptionOf(Board board) { return Utf16ToUtf8(game::RankingCaption(board)); }
-std::string TimeTextOf(std::int32_t score) { return Utf16ToUtf8(game::FormatTime(score)); }
+// The game's own words, from the pages' catalogue.
+std::string CaptionOf(Board board) { return PageText(Utf16ToUtf8(game::RankingCaption(board))); }
+std::string TimeTextOf(std::int32_t score) {
+    const std::string format = PageText(Utf16ToUtf8(game::kTimeFormat));
+    return Utf16ToUtf8(game::FormatTime(score, Utf8ToUtf16(format).value_or(std::u16string(game::kTimeFormat))));
+}
 
 std::string RankingUrl(Board board, std::optional<std::int64_t> marked) {
     std::string url = std::string(kRankingPath) + "?mode=view&id=" + EscapeQueryValue(report::ReportId(board));
@@ -54,36 +68,45 @@ std::string RankingUrl(Board board, std::optional<std::int64_t> marked) {
 std::string ReportPage(const VerifiedReport &report, int rank, const std::string &formToken, const std::string &name,
                        const std::string &fault) {
     const std::string caption = CaptionOf(report.board);
-    std::string body = "<h1>" + EscapeHtml(caption) + "のタイム報告</h1>\n<dl class=\"report\">\n<dt>タイム</dt><dd>" +
-                       EscapeHtml(TimeTextOf(report.score)) + "</dd>\n<dt>順位</dt><dd>" + std::to_string(rank) +
-                       " 位</dd>\n</dl>\n";
+    // TRANSLATORS: the heading of the page a time report opens; {caption} is the
+    // level's name or the overall total.
+    const std::string title = PageFormat("{caption}のタイム報告", {{"caption", caption}});
+    std::string body = "<h1>" + EscapeHtml(title) + "</h1>\n<dl class=\"report\">\n<dt>" +
+                       EscapeHtml(PageText("タイム")) + "</dt><dd>" + EscapeHtml(TimeTextOf(report.score)) +
+                       "</dd>\n<dt>" + EscapeHtml(PageText("順位")) + "</dt><dd>" +
+                       // TRANSLATORS: the rank the reported time would take.
+                       EscapeHtml(PageFormat("{rank} 位", {{"rank", std::to_string(rank)}})) + "</dd>\n</dl>\n";
     if (!fault.empty()) body += "<p class=\"fault\" role=\"alert\">" + EscapeHtml(fault) + "</p>\n";
     body += "<form method=\"post\" action=\"" + std::string(kRankingPath) +
             "\">\n<input type=\"hidden\" name=\"mode\" value=\"regist\">\n"
             "<input type=\"hidden\" name=\"token\" value=\"" +
-            EscapeHtml(formToken) +
-            "\">\n<label for=\"name\">あなたの名前を入力してください</label>\n"
-            "<input type=\"text\" id=\"name\" name=\"name\" maxlength=\"" +
+            EscapeHtml(formToken) + "\">\n<label for=\"name\">" +
+            EscapeHtml(PageText("あなたの名前を入力してください")) +
+            "</label>\n<input type=\"text\" id=\"name\" name=\"name\" maxlength=\"" +
             std::to_string(store::besttime::kMaxNameUnits) + "\" required autofocus value=\"" + EscapeHtml(name) +
-            "\">\n<button type=\"submit\">登録</button>\n</form>\n";
-    body += "<p><a href=\"" + EscapeHtml(RankingUrl(report.board)) + "\">" + EscapeHtml(caption) +
-            "のランキングを見る</a></p>\n";
-    return Page(caption + "のタイム報告", body);
+            "\">\n<button type=\"submit\">" + EscapeHtml(PageText("登録")) + "</button>\n</form>\n";
+    body += RankingLink(report.board);
+    return Page(title, body);
 }
 
 std::string RankingPage(Board board, const std::vector<RankedEntry> &entries,
                         const std::optional<RankedEntry> &marked) {
     const std::string caption = CaptionOf(board);
-    std::string body = "<h1>" + EscapeHtml(caption) + "のランキング</h1>\n";
+    // TRANSLATORS: the heading of a board's ranking page.
+    const std::string title = PageFormat("{caption}のランキング", {{"caption", caption}});
+    std::string body = "<h1>" + EscapeHtml(title) + "</h1>\n";
     if (marked) {
-        body += "<p class=\"registered\" role=\"status\">" + EscapeHtml(marked->name) + "さんの記録を " +
-                std::to_string(marked->rank) + " 位に登録しました。</p>\n";
+        // TRANSLATORS: after a registration; {name} is the player's name.
+        const std::string text = PageFormat("{name}さんの記録を {rank} 位に登録しました。",
+                                            {{"name", marked->name}, {"rank", std::to_string(marked->rank)}});
+        body += "<p class=\"registered\" role=\"status\">" + EscapeHtml(text) + "</p>\n";
     }
     if (entries.empty()) {
-        body += "<p>まだ登録がありません。</p>\n";
+        body += "<p>" + EscapeHtml(PageText("まだ登録がありません。")) + "</p>\n";
     } else {
-        body += "<table>\n<thead><tr><th class=\"rank\">順位</th><th>名前</th><th class=\"time\">タイム</th>"
-                "<th class=\"date\">日付</th></tr></thead>\n<tbody>\n";
+        body += "<table>\n<thead><tr><th class=\"rank\">" + EscapeHtml(PageText("順位")) + "</th><th>" +
+                EscapeHtml(PageText("名前")) + "</th><th class=\"time\">" + EscapeHtml(PageText("タイム")) +
+                "</th><th class=\"date\">" + EscapeHtml(PageText("日付")) + "</th></tr></thead>\n<tbody>\n";
         for (const RankedEntry &entry : entries) {
             const bool isMarked = marked && marked->id == entry.id;
             body += std::string(isMarked ? "<tr class=\"new\">" : "<tr>") + "<td>" + std::to_string(entry.rank) +
@@ -94,31 +117,35 @@ std::string RankingPage(Board board, const std::vector<RankedEntry> &entries,
         body += "</tbody>\n</table>\n";
     }
     body += RankingLinks(board);
-    return Page(caption + "のランキング", body);
+    return Page(title, body);
 }
 
 std::string TooFastPage(const VerifiedReport &report) {
-    return MessagePage("受け付けられません",
-                       "このタイムは人が遊べる速さを超えています。" + CaptionOf(report.board) + "で受け付けるのは " +
-                           TimeTextOf(LeastHumanScoreOf(report.board)) + " 以上のタイムです。",
-                       report.board);
+    const std::string message =
+        // TRANSLATORS: {time} is the least time the board's ranking takes.
+        PageFormat("このタイムは人が遊べる速さを超えています。{caption}で受け付けるのは {time} "
+                   "以上のタイムです。",
+                   {{"caption", CaptionOf(report.board)}, {"time", TimeTextOf(LeastHumanScoreOf(report.board))}});
+    return MessagePage(PageText("受け付けられません"), message, report.board);
 }
 
 std::string NameHoldsBetterPage(Board board, const std::string &name) {
     return MessagePage(
-        "登録済み",
-        name + "さんは、このタイムか、より速いタイムでもう" + CaptionOf(board) + "のランキングに載っています。", board);
+        PageText("登録済み"),
+        PageFormat("{name}さんは、このタイムか、より速いタイムでもう{caption}のランキングに載っています。",
+                   {{"name", name}, {"caption", CaptionOf(board)}}),
+        board);
 }
 
 std::string NameHiddenPage(Board board) {
-    return MessagePage("登録できません", "この名前は" + CaptionOf(board) + "のランキングに登録できません。", board);
+    return MessagePage(PageText("登録できません"),
+                       PageFormat("この名前は{caption}のランキングに登録できません。", {{"caption", CaptionOf(board)}}),
+                       board);
 }
 
 std::string MessagePage(const std::string &heading, const std::string &message, std::optional<Board> rankingLink) {
     std::string body = "<h1>" + EscapeHtml(heading) + "</h1>\n<p>" + EscapeHtml(message) + "</p>\n";
-    if (rankingLink)
-        body += "<p><a href=\"" + EscapeHtml(RankingUrl(*rankingLink)) + "\">" + EscapeHtml(CaptionOf(*rankingLink)) +
-                "のランキングを見る</a></p>\n";
+    if (rankingLink) body += RankingLink(*rankingLink);
     return Page(heading, body);
 }
 

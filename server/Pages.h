@@ -1,6 +1,7 @@
 #pragma once
-// The service's pages, in Japanese and in the game's own wording where it has one.
-// Every value from outside goes through EscapeHtml.
+// The service's pages, in the game's own wording where it has one, in the language
+// of the request (PageText.h): Japanese unless the browser asks for another that
+// has a catalogue. Every value from outside goes through EscapeHtml.
 #include "RankingStore.h"
 #include "ReportCheck.h"
 #include "report/kovEncoder.h"
@@ -16,9 +17,9 @@ using report::kovEncoder::kRankingPath;
 inline constexpr std::string_view kStylePath = "/kovadir/ranking.css";
 inline constexpr int kRankingLength = 100;
 
-// "超初級" ... "総合", as the game's time report menu shows them.
+// "超初級" ... "総合", as the game's time report menu shows them (in Japanese).
 std::string CaptionOf(Board board);
-// "0 時間 1 分 23 秒 123", as the game shows a time.
+// "0 時間 1 分 23 秒 123", as the game shows a time (in Japanese).
 std::string TimeTextOf(std::int32_t score);
 // The path of a board's ranking page, marking one entry when given.
 std::string RankingUrl(Board board, std::optional<std::int64_t> marked = std::nullopt);

@@ -4,6 +4,7 @@
 #include "Metrics.h"
 #include "NameRules.h"
 #include "NetworkTag.h"
+#include "PageText.h"
 #include "Pages.h"
 #include "ServiceLog.h"
 #include "report/ReportEntry.h"
@@ -29,12 +30,16 @@ constexpr std::string_view kHealthPath = "/healthz";
 
 // The sentences of the pages for a fault of the service and for a request it has no
 // answer to.
-const std::string kServerFault = "サーバーでエラーが起きました。しばらくしてからもう一度お試しください。";
-const std::string kUnanswerable = "この要求には答えられません。";
+constexpr std::string_view kServerFault =
+    PageTextLater("サーバーでエラーが起きました。しばらくしてからもう一度お試しください。");
+constexpr std::string_view kUnanswerable = PageTextLater("この要求には答えられません。");
 
 void Answer(HttpResponse &response, int status, const std::string &html) {
     response.status = status;
     response.SetHeader("Cache-Control", "no-store");
+    // The page's language follows the request's Accept-Language.
+    response.SetHeader("Content-Language", PageLanguageTag());
+    response.SetHeader("Vary", "Accept-Language");
     response.SetContent(html, "text/html; charset=utf-8");
 }
 
@@ -47,18 +52,19 @@ std::optional<std::string> OnlyValue(const HttpRequest &request, const char *nam
 // The page of a refusal or a fault that has none of its own.
 void ErrorPage(HttpResponse &response, int status) {
     if (status == 404)
-        Answer(response, status, MessagePage("ページが見つかりません", "このページはありません。"));
+        Answer(response, status, MessagePage(PageText("ページが見つかりません"), PageText("このページはありません。")));
     else if (status == 413 || status == 414 || status == 431)
-        Answer(response, status, MessagePage("送信できません", "送られたデータが大きすぎます。"));
+        Answer(response, status, MessagePage(PageText("送信できません"), PageText("送られたデータが大きすぎます。")));
     else if (status >= 500)
-        Answer(response, status, MessagePage("エラー", kServerFault));
+        Answer(response, status, MessagePage(PageText("エラー"), PageText(kServerFault)));
     else
-        Answer(response, status, MessagePage("エラー", kUnanswerable));
+        Answer(response, status, MessagePage(PageText("エラー"), PageText(kUnanswerable)));
 }
 
 void NotVerified(HttpResponse &response) {
     Answer(response, 400,
-           MessagePage("タイム報告", "報告を確認できませんでした。ゲームのタイム報告からもう一度お試しください。"));
+           MessagePage(PageText("タイム報告"),
+                       PageText("報告を確認できませんでした。ゲームのタイム報告からもう一度お試しください。")));
 }
 
 std::int64_t UnixSeconds(Clock::time_point time) {
@@ -86,6 +92,7 @@ RankingService::RankingService(RankingStore &store, const ServiceLimits &limits,
       accessLog_(accessLog) {}
 
 void RankingService::Handle(const HttpRequest &request, HttpResponse &response) {
+    const PageLanguageScope language(ChoosePageLanguage(request.HeaderValues("Accept-Language")));
     try {
         const bool get = request.method == "GET" || request.method == "HEAD";
         if (request.path == kRankingPath && get) {
@@ -144,7 +151,7 @@ void RankingService::Get(const HttpRequest &request, HttpResponse &response) {
     const std::optional<std::string> mode = OnlyValue(request, "mode");
     if (mode == "regist") return Report(request, response);
     if (mode == "view") return View(request, response);
-    Answer(response, 400, MessagePage("エラー", kUnanswerable));
+    Answer(response, 400, MessagePage(PageText("エラー"), PageText(kUnanswerable)));
 }
 
 void RankingService::Report(const HttpRequest &request, HttpResponse &response) {
@@ -170,7 +177,8 @@ void RankingService::View(const HttpRequest &request, HttpResponse &response) {
     const auto id = OnlyValue(request, "id");
     const std::optional<Board> board = id ? BoardOfId(*id) : std::nullopt;
     if (!board) {
-        Answer(response, 404, MessagePage("ランキングが見つかりません", "このランキングはありません。"));
+        Answer(response, 404,
+               MessagePage(PageText("ランキングが見つかりません"), PageText("このランキングはありません。")));
         return;
     }
     std::optional<RankedEntry> marked;
@@ -184,7 +192,8 @@ void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
     if (!limiter_.Allow(ClientAddress(request), RateLimiter::Clock::now())) {
         metrics::CountRefusal(metrics::Refusal::Limit);
         Answer(response, 429,
-               MessagePage("登録できません", "登録が多すぎます。しばらくしてからもう一度お試しください。"));
+               MessagePage(PageText("登録できません"),
+                           PageText("登録が多すぎます。しばらくしてからもう一度お試しください。")));
         return;
     }
     const auto mode = OnlyValue(request, "mode");
@@ -196,9 +205,8 @@ void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
     if (!claim || !IsReportable(claim->board, claim->score)) {
         metrics::CountRefusal(metrics::Refusal::Token);
         Answer(response, 400,
-               MessagePage(
-                   "登録できません",
-                   "登録の期限が切れたか、フォームが正しくありません。ゲームからもう一度タイム報告をしてください。"));
+               MessagePage(PageText("登録できません"), PageText("登録の期限が切れたか、フォームが正しくありません。"
+                                                                "ゲームからもう一度タイム報告をしてください。")));
         return;
     }
     const VerifiedReport report{claim->board, claim->score};
@@ -214,7 +222,8 @@ void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
         metrics::CountRefusal(metrics::Refusal::Name);
         const std::string typed = *fault == NameFault::NotText ? std::string() : *name;
         Answer(response, 400,
-               ReportPage(report, store_.RankOf(report.board, report.score), *token, typed, NameFaultSentence(*fault)));
+               ReportPage(report, store_.RankOf(report.board, report.score), *token, typed,
+                          PageText(NameFaultSentence(*fault))));
         return;
     }
     const std::string &accepted = std::get<std::string>(checked);
@@ -222,7 +231,8 @@ void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
                                                       NetworkTagOf(store_.FormSecret(), ClientAddress(request)));
     if (registration.outcome == Registration::Outcome::FormUsed) {
         metrics::CountRefusal(metrics::Refusal::Token);
-        Answer(response, 409, MessagePage("登録済み", "この記録はもう登録されています。", report.board));
+        Answer(response, 409,
+               MessagePage(PageText("登録済み"), PageText("この記録はもう登録されています。"), report.board));
         return;
     }
     if (registration.outcome == Registration::Outcome::NameHoldsBetter)

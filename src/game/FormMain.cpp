@@ -7,6 +7,7 @@
 #include "MenuTree.h"
 #include "SaveFailureText.h"
 #include "platform/Misc.h"
+#include "platform/Translation.h"
 
 #include <string>
 
@@ -91,7 +92,7 @@ void FormMain::mnuGameExit_Click() {
 }
 
 void FormMain::mnuHelpRule_Click() {
-    platform_.dialogs.MessageBox(std::u16string(kRulesText), platform::MessageStyle::Ok, std::u16string(kRulesTitle));
+    platform_.dialogs.MessageBox(platform::Tr(kRulesText), platform::MessageStyle::Ok, platform::Tr(kRulesTitle));
 }
 
 void FormMain::mnuHelpAbout_Click() { FormAbout::Show(platform_.process, platform_.dialogs); }

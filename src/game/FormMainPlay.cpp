@@ -5,6 +5,7 @@
 #include "TimeText.h"
 #include "platform/Misc.h"
 #include "platform/ShowableText.h"
+#include "platform/Translation.h"
 #include "store/BestTimeLayout.h"
 
 #include <algorithm>
@@ -101,7 +102,9 @@ void FormMain::CompleteGame() {
         SaveBestTimes(SaveFailureNotice::StandardError);
     }
 
-    platform_.dialogs.MessageBox(u"ただいまのタイム：" + FormatTime(elapsed), platform::MessageStyle::Ok, u"完成");
+    // TRANSLATORS: the box at the end of a game; {time} is the game's time.
+    platform_.dialogs.MessageBox(platform::TrFormat(u"ただいまのタイム：{time}", {{u"time", FormatTime(elapsed)}}),
+                                 platform::MessageStyle::Ok, platform::Tr(u"完成"));
 
     if (newBest) {
         AskBestTimeName(levelIndex);
@@ -118,15 +121,20 @@ void FormMain::AskBestTimeName(std::int16_t levelIndex) {
     // would not show as typed (control or bidirectional formatting characters, broken
     // surrogates) is not taken either; the box itself refuses them.
     while (name.empty() || !platform::IsShowableAsIs(name)) {
-        name = platform_.dialogs.InputBox(
-            u"あなたの名前を入力してください", u"ベストタイム" + DecimalText(table.HighScore(levelIndex)),
-            platform::ShowableText(table.TopName(levelIndex)), int(store::besttime::kMaxNameUnits));
+        const std::int32_t best = table.HighScore(levelIndex);
+        const std::u16string title = platform::TrFormat(
+            // TRANSLATORS: the title of the name box after a new best time: {ms} is that
+            // time in milliseconds, {time} the same time as the time format writes it.
+            u"ベストタイム{ms}", {{u"ms", std::int64_t{best}}, {u"time", FormatTime(best)}});
+        name = platform_.dialogs.InputBox(platform::Tr(u"あなたの名前を入力してください"), title,
+                                          HolderName(table.TopName(levelIndex)), int(store::besttime::kMaxNameUnits));
     }
     table.SetTopName(levelIndex, name);
 }
 
 void FormMain::ShowHighScores() {
-    platform_.dialogs.MessageBox(HighScoreListing(ScoreLoader()), platform::MessageStyle::Ok, u"ハイスコア");
+    platform_.dialogs.MessageBox(HighScoreListing(ScoreLoader()), platform::MessageStyle::Ok,
+                                 platform::Tr(u"ハイスコア"));
 }
 
 } // namespace mirelo::game

@@ -1,5 +1,6 @@
 #pragma once
 // The five board sizes and the panels they are made of.
+#include "platform/Translation.h"
 #include "store/clsScoreLoader.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace mirelo::game {
 inline constexpr int kPanelSize = 32;
 
 struct LevelInfo {
-    std::u16string_view Caption;
+    std::u16string_view Caption; // the source text: shown through platform::Tr
     std::int16_t PairCount;
     std::int16_t Cols;
     std::int16_t Rows;
@@ -24,12 +25,16 @@ constexpr int PanelCount(const LevelInfo &level) { return 2 * level.PairCount; }
 
 // Levels 1 to 5 at indexes 0 to 4, one best time each in the table.
 inline constexpr std::array<LevelInfo, store::clsScoreLoader::kLevelCount> kLevels{{
-    {u"超初級", 3, 3, 2},
-    {u"初級", 6, 4, 3},
-    {u"中級", 12, 6, 4},
-    {u"上級", 48, 12, 8},
-    {u"超上級", 126, 18, 14},
+    {platform::TrLater(u"超初級"), 3, 3, 2},
+    {platform::TrLater(u"初級"), 6, 4, 3},
+    {platform::TrLater(u"中級"), 12, 6, 4},
+    {platform::TrLater(u"上級"), 48, 12, 8},
+    {platform::TrLater(u"超上級"), 126, 18, 14},
 }};
+
+// The time report's entry of the five best times added up, after the five levels.
+// TRANSLATORS: the time report of the five best times added up.
+inline constexpr std::u16string_view kTotalCaption = platform::TrLater(u"総合");
 
 // The picture strip holds one tile for each picture of the largest board.
 inline constexpr int kTileCount =

@@ -2,6 +2,7 @@
 
 #include "Utf16.h"
 #include "platform/ShowableText.h"
+#include "platform/Translation.h"
 
 #include <cerrno>
 
@@ -9,87 +10,93 @@ namespace mirelo::game {
 
 namespace {
 
+using platform::Tr;
+
 // The reasons a save or a load can meet on Linux, in the player's words.
-std::u16string JapaneseReason(int error) {
+std::u16string KnownReason(int error) {
     switch (error) {
     case EACCES:
     case EPERM:
-        return u"書き込む権限がありません。";
+        return Tr(u"書き込む権限がありません。");
     case EROFS:
-        return u"読み取り専用のファイルシステムです。";
+        return Tr(u"読み取り専用のファイルシステムです。");
     case ENOSPC:
     case EDQUOT:
-        return u"ディスクに空きがありません。";
+        return Tr(u"ディスクに空きがありません。");
     case ENOENT:
     case ENOTDIR:
-        return u"保存先のフォルダーがありません。";
+        return Tr(u"保存先のフォルダーがありません。");
     // A folder, a FIFO, a socket or a device in the place of the file (the store
     // gives EINVAL for what is neither a folder nor a regular file).
     case EISDIR:
     case EINVAL:
     case ENXIO:
     case ENODEV:
-        return u"通常のファイルではありません。";
+        return Tr(u"通常のファイルではありません。");
     case EFBIG:
     case EOVERFLOW:
-        return u"ファイルが大きすぎます。";
+        return Tr(u"ファイルが大きすぎます。");
     case EIO:
-        return u"入出力エラーが発生しました。";
+        return Tr(u"入出力エラーが発生しました。");
     case ELOOP:
-        return u"シンボリックリンクが循環しているか、多すぎます。";
+        return Tr(u"シンボリックリンクが循環しているか、多すぎます。");
     case ENAMETOOLONG:
-        return u"ファイルの名前が長すぎます。";
+        return Tr(u"ファイルの名前が長すぎます。");
     case ETXTBSY:
-        return u"実行中のプログラムのファイルなので書き込めません。";
+        return Tr(u"実行中のプログラムのファイルなので書き込めません。");
     case EMLINK:
-        return u"フォルダーの中の項目やリンクが多すぎます。";
+        return Tr(u"フォルダーの中の項目やリンクが多すぎます。");
     case ESTALE:
-        return u"ネットワーク上のファイルが無効になりました。もう一度お試しください。";
+        return Tr(u"ネットワーク上のファイルが無効になりました。もう一度お試しください。");
     case EBUSY:
-        return u"ファイルが使用中です。";
+        return Tr(u"ファイルが使用中です。");
     case EEXIST:
-        return u"一時ファイルを作れませんでした。";
+        return Tr(u"一時ファイルを作れませんでした。");
     case EXDEV:
-        return u"別のファイルシステムをまたいで置き換えることはできません。";
+        return Tr(u"別のファイルシステムをまたいで置き換えることはできません。");
     case EMFILE:
     case ENFILE:
-        return u"開いているファイルが多すぎます。";
+        return Tr(u"開いているファイルが多すぎます。");
     case ENOMEM:
-        return u"メモリが足りません。";
+        return Tr(u"メモリが足りません。");
     case EINTR:
     case EAGAIN:
-        return u"処理が中断されました。もう一度お試しください。";
+        return Tr(u"処理が中断されました。もう一度お試しください。");
     case ENOLCK:
-        return u"ファイルをロックできません。";
+        return Tr(u"ファイルをロックできません。");
     case ENOTSUP:
-        return u"ファイルシステムがこの操作に対応していません。";
+        return Tr(u"ファイルシステムがこの操作に対応していません。");
     case ENOTCONN:
     case ETIMEDOUT:
-        return u"ファイルシステムが応答しません。";
+        return Tr(u"ファイルシステムが応答しません。");
     case EUCLEAN:
-        return u"ファイルシステムが壊れています。";
+        return Tr(u"ファイルシステムが壊れています。");
     default:
         return {};
     }
 }
 
-// The reason in Japanese; one not in the table is a general sentence with the
-// system's (or the store's) own words after it, so no reason is in English alone.
+// The reason in the player's words; one not in the table is a general sentence with
+// the system's (or the store's) own words after it, so no reason is in English alone.
 std::u16string Reason(const store::ScoreFileError &error) {
     const std::error_code &code = error.Code();
     const bool fromSystem = code.category() == std::generic_category() || code.category() == std::system_category();
     if (code && fromSystem) {
-        if (std::u16string reason = JapaneseReason(code.value()); !reason.empty()) return reason;
+        if (std::u16string reason = KnownReason(code.value()); !reason.empty()) return reason;
     }
-    return u"予期しないエラーが発生しました（" + Utf8ToUtf16(code ? code.message() : error.Reason()) + u"）。";
+    // TRANSLATORS: {detail} is the system's own description of the error.
+    return platform::TrFormat(u"予期しないエラーが発生しました（{detail}）。",
+                              {{u"detail", Utf8ToUtf16(code ? code.message() : error.Reason())}});
 }
 
 } // namespace
 
 std::u16string SaveFailureText(const store::ScoreFileError &error) {
     // A path may hold any character but '/' and NUL, line breaks included.
-    return u"ベストタイムを保存できませんでした。\n" + platform::ShowableText(Utf8ToUtf16(error.File().string())) +
-           u"\n" + Reason(error);
+    return platform::TrFormat(
+        // TRANSLATORS: {file} is the best-time file, {reason} one of the reasons above.
+        u"ベストタイムを保存できませんでした。\n{file}\n{reason}",
+        {{u"file", platform::ShowableText(Utf8ToUtf16(error.File().string()))}, {u"reason", Reason(error)}});
 }
 
 } // namespace mirelo::game

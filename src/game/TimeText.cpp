@@ -9,10 +9,12 @@ std::u16string DecimalText(std::int64_t value) {
     return {digits.begin(), digits.end()};
 }
 
-std::u16string FormatTime(std::int32_t ms) {
+std::u16string FormatTime(std::int32_t ms, std::u16string_view format) {
     const std::int64_t t = ms;
-    return DecimalText(t / 3'600'000) + u" 時間 " + DecimalText((t / 60'000) % 60) + u" 分 " +
-           DecimalText((t / 1000) % 60) + u" 秒 " + DecimalText(t % 1000);
+    return platform::FillFields(
+        format, {{u"h", t / 3'600'000}, {u"m", (t / 60'000) % 60}, {u"s", (t / 1000) % 60}, {u"ms", t % 1000}});
 }
+
+std::u16string FormatTime(std::int32_t ms) { return FormatTime(ms, platform::Tr(kTimeFormat)); }
 
 } // namespace mirelo::game

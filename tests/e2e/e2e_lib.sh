@@ -2,6 +2,10 @@
 # the X display of the test run, find its window, read its pixels.
 set -euo pipefail
 GAME_RUNNER=()  # a command that runs the program, e.g. as another user
+# The game speaks the desktop's language: these tests read its Japanese texts, and
+# a test of another language names its own.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -10,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 make_game_dir() {
   local bin=$1
   GAME_DIR=$(mktemp -d)
-  cp "$bin/mirelo" "$bin/Mirelo.bmp" "$bin/Mirelo.ico" "$GAME_DIR/"
+  cp -r "$bin/mirelo" "$bin/Mirelo.bmp" "$bin/Mirelo.ico" "$bin/locale" "$GAME_DIR/"
   GAME_PROGRAM="$GAME_DIR/mirelo"
   SCORE_FILE="$GAME_DIR/Mirelo.dat"
 }

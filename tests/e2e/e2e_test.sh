@@ -169,6 +169,20 @@ whole_game_on_level_1_records_a_best_time)
   # Four default names (8 bytes each) and "tester" (12 bytes) after the 77 fixed bytes.
   [ "$(stat -c %s "$SCORE_FILE")" = 121 ] || fail "the new best time was not saved with its name"
   ;;
+language_follows_the_desktop | installed_language_follows_the_desktop)
+  # The rules box by F1: Japanese under C.UTF-8, English under an English locale
+  # (made by the translation tests' set-up).
+  locale -a | grep -qx en_US.utf8 || { echo "SKIP: no en_US.UTF-8 locale"; exit 77; }
+  for pair in "C.UTF-8 ルール説明" "en_US.UTF-8 Rules"; do
+    read -r locale title <<<"$pair"
+    GAME_RUNNER=(env LC_ALL="$locale")
+    start_game
+    xdotool key --window "$GAME_WINDOW" F1
+    timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" >/dev/null || fail "no box '$title' under $locale"
+    xdotool key Return
+    stop_game
+  done
+  ;;
 installed_game_keeps_best_times_per_player)
   stamp="$GAME_DIR/stamp"
   touch "$stamp"

@@ -30,6 +30,7 @@ expected_files() {
   echo share/man/man6/mirelo.6.gz
   echo "share/metainfo/$id.metainfo.xml"
   echo share/mirelo/Mirelo.ico
+  grep -v '^#' "$(dirname "$0")/../../po/LINGUAS" | while read -r lang; do echo "share/locale/$lang/LC_MESSAGES/mirelo.mo"; done
 }
 
 # Checks the files under a prefix: exactly the expected ones, every picture strip
@@ -77,6 +78,9 @@ desktop_entry_and_metainfo_validate)
   grep -qx "StartupWMClass=$MIRELO_WM_CLASS" "$desktop" || fail "StartupWMClass is not $MIRELO_WM_CLASS"
   grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo id is not $id"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the launchable is not $id.desktop"
+  # The translations of the catalogues, English among them.
+  grep -qx "Comment\[en\]=.*" "$desktop" || fail "the desktop entry has no English comment"
+  grep -q "<summary xml:lang=\"en\">" "$metainfo" || fail "the metainfo has no English summary"
   ;;
 deb_builds)
   rm -rf "$dir"
@@ -175,6 +179,7 @@ usr/share/doc/mirelo-ranking/examples/mirelo-ranking-alerts.yml
 usr/share/doc/mirelo-ranking/examples/nftables-mirelo.conf
 usr/share/doc/mirelo-ranking/examples/nginx-main.conf
 usr/share/doc/mirelo-ranking/examples/nginx-site.conf
+$(grep -v '^#' "$(dirname "$0")/../../po/ranking/LINGUAS" | sed 's|.*|usr/share/locale/&/LC_MESSAGES/mirelo-ranking.mo|')
 usr/share/man/man8/mirelo-ranking.8.gz"
   listed=$(cd "$ranking_root" && find . ! -type d -printf '%P\n' | sort)
   [ "$listed" = "$expected" ] || fail "files of mirelo-ranking: $(diff <(echo "$expected") <(echo "$listed") || true)"

@@ -54,6 +54,7 @@ TEST_F(GameFilesTest, PortableWhenTheStripLiesBesideTheProgram) {
     EXPECT_EQ(files.scoreFile, P("folder/Mirelo.dat"));
     EXPECT_EQ(files.strip, P("folder/Mirelo.bmp"));
     EXPECT_EQ(files.icon, P("folder/Mirelo.ico"));
+    EXPECT_EQ(files.locale, P("folder/locale"));
 }
 
 TEST_F(GameFilesTest, InstalledKeepsTheBestTimesInThePlayersDataDirectory) {
@@ -64,6 +65,7 @@ TEST_F(GameFilesTest, InstalledKeepsTheBestTimesInThePlayersDataDirectory) {
     EXPECT_EQ(files.scoreFile, P("home/data/Mirelo/Mirelo.dat"));
     EXPECT_EQ(files.strip, P("prefix/share/" MIRELO_DATA_DIR_NAME "/Mirelo.bmp"));
     EXPECT_EQ(files.icon, P("prefix/share/" MIRELO_DATA_DIR_NAME "/Mirelo.ico"));
+    EXPECT_EQ(files.locale, P("prefix/share/locale"));
     EXPECT_FALSE(QFileInfo::exists(Path("home/data/Mirelo"))) << "created before the first save";
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <regex>
 #include <thread>
 #include <unistd.h>
@@ -86,6 +87,49 @@ TEST_F(RankingServiceTest, AReportRegistersOnceAndShowsMarkedOnItsRanking) {
     // The next report of the same time would come second.
     const auto next = Client().Get(ReportPath("mrlo1", 83123, report::LEVEL_KEY_BASE));
     EXPECT_NE(next->body.find("2 位"), std::string::npos);
+}
+
+TEST_F(RankingServiceTest, PagesFollowTheBrowsersLanguage) {
+    const auto japanese = Client().Get(ReportPath("mrlo1", 83123, report::LEVEL_KEY_BASE),
+                                       {{"Accept-Language", "ja,en-US;q=0.9,en;q=0.8"}});
+    ASSERT_TRUE(japanese);
+    EXPECT_NE(japanese->body.find("<html lang=\"ja\">"), std::string::npos);
+    EXPECT_NE(japanese->body.find("超初級のタイム報告"), std::string::npos);
+    EXPECT_EQ(japanese->get_header_value("Content-Language"), "ja");
+    EXPECT_EQ(japanese->get_header_value("Vary"), "Accept-Language");
+
+    const httplib::Headers english{{"Accept-Language", "en-GB,en;q=0.9"}};
+    const auto report = Client().Get(ReportPath("mrlo1", 83123, report::LEVEL_KEY_BASE), english);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->status, 200);
+    EXPECT_EQ(report->get_header_value("Content-Language"), "en");
+    EXPECT_NE(report->body.find("<html lang=\"en\">"), std::string::npos);
+    EXPECT_NE(report->body.find("<h1>Time report: Very Easy</h1>"), std::string::npos);
+    EXPECT_NE(report->body.find("<dd>0:01:23.123</dd>"), std::string::npos);
+    // The form posts the same fields in every language: the report URL does not change.
+    const std::string token = TokenOf(report->body);
+    ASSERT_FALSE(token.empty());
+    auto registered = Client().Post(std::string(kRankingPath), english,
+                                    httplib::Params{{"mode", "regist"}, {"token", token}, {"name", "Taro"}});
+    ASSERT_TRUE(registered);
+    ASSERT_EQ(registered->status, 303);
+    const auto ranking = Client().Get(registered->get_header_value("Location"), english);
+    ASSERT_TRUE(ranking);
+    EXPECT_NE(ranking->body.find("<h1>Ranking: Very Easy</h1>"), std::string::npos);
+    EXPECT_NE(ranking->body.find("Taro’s time is registered at rank 1."), std::string::npos);
+    EXPECT_NE(ranking->body.find("<th class=\"time\">Time</th>"), std::string::npos);
+    const auto missing = Client().Get("/nowhere", english);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_NE(missing->body.find("Page Not Found"), std::string::npos);
+    // No Japanese is left on an English page (UTF-8 lead bytes of kana, CJK punctuation
+    // and ideographs: U+3000 to U+9FFF).
+    for (const auto *page : {&report->body, &ranking->body, &missing->body}) {
+        const bool japanese = std::any_of(page->begin(), page->end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0xe3 && static_cast<unsigned char>(c) <= 0xe9;
+        });
+        EXPECT_FALSE(japanese) << *page;
+    }
 }
 
 TEST_F(RankingServiceTest, UnverifiableReportsAnd400WithNothingStored) {

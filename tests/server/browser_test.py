@@ -192,6 +192,8 @@ for argument in ["--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "-
                  f"--host-resolver-rules=MAP {host}:{port} 127.0.0.1:{front_port}",
                  f"--ignore-certificate-errors-spki-list={spki}"]:
     options.add_argument(argument)
+# A Japanese player: the pages follow the browser's Accept-Language.
+options.add_experimental_option("prefs", {"intl.accept_languages": "ja"})
 driver = webdriver.Chrome(service=DriverService("/usr/bin/chromedriver"), options=options)
 driver.set_page_load_timeout(30)
 try:

@@ -4,6 +4,7 @@
 #include "QtDisplayCheck.h"
 #include "QtDisplayPlatform.h"
 #include "QtPlatform.h"
+#include "platform/Translation.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -70,6 +71,8 @@ int RunApplication(int argc, char *argv[], const std::function<WindowEvents &(Pl
     QApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
 
     QtPlatform platform;
+    // Before the game makes its first text: it speaks the desktop's language.
+    StartTranslation(platform.LocaleDirectory());
     bool started = false;
     CloseOnTerminationSignal(platform, started, app);
     WindowEvents &events = startGame(platform.Get());

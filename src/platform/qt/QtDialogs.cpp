@@ -3,6 +3,7 @@
 #include "QtAboutDialog.h"
 #include "QtText.h"
 #include "platform/ShowableText.h"
+#include "platform/Translation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,8 +15,8 @@
 namespace mirelo::platform::qt {
 
 namespace {
-// The boxes speak Japanese throughout, their buttons included.
-QString CancelText() { return QStringLiteral("キャンセル"); }
+// The boxes speak the game's language throughout, their buttons included.
+QString CancelText() { return ToQString(Tr(u"キャンセル")); }
 
 // Refuses, as typed or pasted, text that would not show as it is: control and
 // bidirectional formatting characters, broken surrogate pairs.

@@ -18,6 +18,8 @@ const QString kIconFileName = QStringLiteral("Mirelo.ico");
 // an XDG data directory; set by the build from the install directories.
 const QString kDataDirFromProgram = QStringLiteral(MIRELO_DATA_DIR_FROM_PROGRAM);
 const QString kDataDirName = QStringLiteral(MIRELO_DATA_DIR_NAME);
+const QString kLocaleDirFromProgram = QStringLiteral(MIRELO_LOCALE_DIR_FROM_PROGRAM);
+const QString kPortableLocaleDir = QStringLiteral("locale");
 
 std::filesystem::path Existing(const QString &file) {
     return QFileInfo::exists(file) ? ToPath(file) : std::filesystem::path();
@@ -38,15 +40,15 @@ GameFiles LocateGameFiles(const QString &programDirectory) {
     const QDir program(programDirectory);
     if (QFileInfo::exists(program.filePath(kStripFileName)))
         return {ToPath(program.filePath(kScoreFileName)), ToPath(program.filePath(kStripFileName)),
-                ToPath(program.filePath(kIconFileName))};
+                ToPath(program.filePath(kIconFileName)), false, ToPath(program.filePath(kPortableLocaleDir))};
 
     const QDir player(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     const QDir installedData(QDir::cleanPath(program.filePath(kDataDirFromProgram)));
     std::filesystem::path strip = Existing(player.filePath(kStripFileName));
     const bool playersOwn = !strip.empty();
     if (!playersOwn) strip = InstalledDataFile(installedData, kStripFileName);
-    return {ToPath(player.filePath(kScoreFileName)), strip, InstalledDataFile(installedData, kIconFileName),
-            playersOwn};
+    return {ToPath(player.filePath(kScoreFileName)), strip, InstalledDataFile(installedData, kIconFileName), playersOwn,
+            ToPath(QDir::cleanPath(program.filePath(kLocaleDirFromProgram)))};
 }
 
 } // namespace mirelo::platform::qt

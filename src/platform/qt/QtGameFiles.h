@@ -11,6 +11,7 @@ struct GameFiles {
     std::filesystem::path strip;     // the picture strip
     std::filesystem::path icon;      // the window icon
     bool playersOwnStrip = false;    // the strip is the player's, not the game's: its pictures have no names
+    std::filesystem::path locale;    // the message catalogues: LANG/LC_MESSAGES/mirelo.mo
 };
 
 // Where the files are depends on what lies beside the program.
@@ -21,7 +22,8 @@ struct GameFiles {
 // nothing is written under the installation. A picture strip in that per-user
 // directory takes precedence; else the strip and the icon come from the
 // installation's data directory, found relative to the program (so any prefix
-// works), and then through the XDG data directories.
+// works), and then through the XDG data directories. The message catalogues are in
+// `locale` beside a portable program, else in the installation's share/locale.
 // Nothing is created here; the result is only paths.
 GameFiles LocateGameFiles(const QString &programDirectory);
 

@@ -39,6 +39,8 @@ public:
     void BringMainWindowForward();
 
     QtMainWindow &MainWindow() { return mainWindow_; }
+    // Where the program's layout keeps the message catalogues.
+    std::filesystem::path LocaleDirectory() { return process_.LocaleDirectory(); }
     const QImage &SurfaceImage() const { return surface_.Image(); }
 
 private:

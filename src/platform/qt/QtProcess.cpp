@@ -50,6 +50,7 @@ std::filesystem::path QtProcess::StripPath() { return Files().strip; }
 std::filesystem::path QtProcess::IconPath() { return Files().icon; }
 
 bool QtProcess::PlayersOwnStrip() { return Files().playersOwnStrip; }
+std::filesystem::path QtProcess::LocaleDirectory() { return Files().locale; }
 
 std::u16string QtProcess::Title() { return ToU16String(QCoreApplication::applicationName()); }
 

@@ -29,6 +29,7 @@ public:
     std::filesystem::path IconPath();
     // Whether the strip is one of the player's own (see GameFiles).
     bool PlayersOwnStrip();
+    std::filesystem::path LocaleDirectory();
     std::u16string Title() override;
     Version ProgramVersion() override;
     // UTF-8, on one line after the program's name: the text's line breaks become spaces.
