@@ -1,0 +1,27 @@
+#pragma once
+// The names on each board by their look-alike key (NameRules' LookalikeKey), hidden
+// rows' included: a name may not take a board where another name reads the same.
+#include "ReportCheck.h"
+
+#include <set>
+#include <string>
+#include <tuple>
+
+namespace mirelo::ranking {
+
+class LookalikeIndex {
+public:
+    void Clear() { names_.clear(); }
+    // False when the board had that name already.
+    bool Add(Board board, const std::string &key, const std::string &name);
+    void Remove(Board board, const std::string &key, const std::string &name);
+
+    // A name the board does not have, whose key another of its names has. A name
+    // that has its row keeps it, whatever older look-alikes share its key.
+    bool LooksLikeAnother(Board board, const std::string &key, const std::string &name) const;
+
+private:
+    std::set<std::tuple<Board, std::string, std::string>> names_; // board, key, name
+};
+
+} // namespace mirelo::ranking
