@@ -285,11 +285,13 @@ TEST_F(RankingStoreTest, AFirstVersionDatabaseIsUpgradedAndItsSecretMovedOut) {
         EXPECT_EQ(Names(store, 0), (std::vector<std::string>{"Jos\u00E9 70000", "山田 83123"}));
         EXPECT_EQ(Names(store, 3), (std::vector<std::string>{"<b>太字</b> 40000", "山田 41000"}));
         EXPECT_EQ(Names(store, 5), std::vector<std::string>{"総合の人 150000"});
+        // Rows stored before the look-alike rules stay as they are.
+        EXPECT_EQ(Names(store, 1), (std::vector<std::string>{"Taro 50000", "T\u0430ro 51000"}));
         EXPECT_EQ(store.Entry(0, 4)->rank, 1); // ids kept
         EXPECT_TRUE(store.Register(usedBefore, "新しい人", 2000).AlreadyUsed());
         const auto next = store.Register(Claim(2, 9000), "次", 2000).id;
         ASSERT_TRUE(next);
-        EXPECT_GT(*next, 9);
+        EXPECT_GT(*next, 11);
         EXPECT_TRUE(store.IntegrityOk());
     }
     const auto upgraded = OpenForModeration(file);
@@ -297,7 +299,7 @@ TEST_F(RankingStoreTest, AFirstVersionDatabaseIsUpgradedAndItsSecretMovedOut) {
     std::vector<std::string> every;
     for (const ListedEntry &entry : ListEntries(*upgraded, {}))
         every.push_back(std::to_string(entry.id) + (entry.hidden ? " hidden" : ""));
-    EXPECT_EQ(every, (std::vector<std::string>{"4", "1", "6 hidden", "7 hidden", "10", "8", "9", "5"}));
+    EXPECT_EQ(every, (std::vector<std::string>{"4", "1", "6 hidden", "7 hidden", "10", "11", "12", "8", "9", "5"}));
     Statement log(upgraded->db, "SELECT count(*) FROM moderation_log WHERE action = 'hide'");
     Use logged(log);
     logged.Step();
