@@ -174,11 +174,13 @@ bool NonJoinerNeeded(const std::vector<UChar32> &points, std::size_t at) {
            (right == U_JT_RIGHT_JOINING || right == U_JT_DUAL_JOINING);
 }
 
-// The ZWJ after a virama (Indic half forms, Sinhala's ligatures), or between two
-// pictographs of an emoji ZWJ sequence (their modifiers and selectors skipped).
+// The ZWJ beside a virama (Indic half forms, Sinhala's ligatures after it; Marathi's
+// eyelash ra and Bengali's ya-phala before it), or between two pictographs of an
+// emoji ZWJ sequence (their modifiers and selectors skipped).
 bool JoinerNeeded(const std::vector<UChar32> &points, std::size_t at) {
     if (at == 0 || at + 1 == points.size()) return false;
-    if (u_getCombiningClass(points[at - 1]) == kViramaClass) return true;
+    if (u_getCombiningClass(points[at - 1]) == kViramaClass || u_getCombiningClass(points[at + 1]) == kViramaClass)
+        return true;
     std::size_t before = at;
     while (before > 0 &&
            (points[before - 1] == kEmojiPresentation || u_hasBinaryProperty(points[before - 1], UCHAR_EMOJI_MODIFIER)))

@@ -23,6 +23,8 @@ inline const std::vector<RealName> &RealNames() {
         {"Tibetan", "བསྟན་འཛིན་རྒྱ་མཚོ", "བསྟན་འཛིན་རྒྱ་མཚོ"}, // subjoined letters
         {"Devanagari", "क्षितिज शर्मा", "क्षितिज शर्मा"},
         {"Bengali", "সৌমিত্র", "সৌমিত্র"},
+        {"Bengali ya-phala after ra", "\u09B0\u200D\u09CD\u09AF\u09BE\u09AC", "\u09B0\u200D\u09CD\u09AF\u09BE\u09AC"},
+        {"Marathi eyelash ra", "\u0938\u0930\u094D\u200D\u092F\u0942", "\u0938\u0930\u094D\u200D\u092F\u0942"},
         {"Tamil", "தமிழ்செல்வன்", "தமிழ்செல்வன்"},
         {"Sinhala", "ශ්\u200Dරීමාලි", "ශ්\u200Dරීමාලි"},             // a joiner after the virama
         {"Arabic", "مُحَمَّد", "مُحَمَّد"},                            // harakat, shadda
