@@ -3,9 +3,9 @@
 // rows' included: a name may not take a board where another name reads the same.
 #include "ReportCheck.h"
 
-#include <set>
 #include <string>
-#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 namespace mirelo::ranking {
 
@@ -21,7 +21,11 @@ public:
     bool LooksLikeAnother(Board board, const std::string &key, const std::string &name) const;
 
 private:
-    std::set<std::tuple<Board, std::string, std::string>> names_; // board, key, name
+    // The names of one board and key: nearly always one.
+    std::vector<std::string> *NamesOf(Board board, const std::string &key);
+    const std::vector<std::string> *NamesOf(Board board, const std::string &key) const;
+
+    std::unordered_map<std::string, std::vector<std::string>> names_; // by the board's number, then the key
 };
 
 } // namespace mirelo::ranking
