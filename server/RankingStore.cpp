@@ -109,18 +109,17 @@ struct RankingStore::Pending {
     std::string lookalikeKey;
     std::int64_t registeredAt;
     bool done = false;
-    Registration result;
-    std::exception_ptr fault;
+    Registration result{};
+    std::exception_ptr fault{};
     // What a stored registration changes in the ranks, once its batch is committed.
-    std::optional<RankIndex::Row> replaced;
-    std::optional<RankIndex::Row> stored;
+    std::optional<RankIndex::Row> replaced{};
+    std::optional<RankIndex::Row> stored{};
     bool newName = false; // added to the look-alikes, taken out again if the commit fails
 };
 
 Registration RankingStore::Register(const FormClaim &claim, const std::string &name, std::int64_t registeredAt) {
     // The key is computed here, not while the others wait for the commit.
-    Pending mine{claim,          name,    LookalikeKey(name), registeredAt, false,
-                 Registration{}, nullptr, std::nullopt,       std::nullopt};
+    Pending mine{.claim = claim, .name = name, .lookalikeKey = LookalikeKey(name), .registeredAt = registeredAt};
     std::unique_lock lock(queueMutex_);
     queue_.push_back(&mine);
     while (!mine.done) {
