@@ -36,8 +36,9 @@ inline constexpr int kMostMarksPerBase = 3;
 // text is a fault, not trimmed.
 std::variant<std::string, NameFault> CheckName(std::string_view utf8);
 
-// The rules of the first versions only (no look-alike rules: hidden invisible
-// characters, mixed scripts or digits), for the rows stored under them.
+// The rules of a name's characters alone, without those against look-alikes (an
+// invisible character inside, mixed scripts or digits): what a row stored before
+// those rules is checked against when the database is upgraded.
 std::optional<NameFault> FaultOfStoredName(std::string_view utf8);
 
 // What a name looks like, for telling look-alikes apart: the UTS #39 confusable
