@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests on a fake platform, Qt-backend
 # tests on the offscreen platform, end-to-end tests of the built program in a real
-# X window (a virtual display started here), and a short fuzz run of the loader.
+# X window (a virtual display started here), and short fuzz runs of the loader and
+# of the ranking service's requests.
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -35,7 +35,7 @@ test=(
   libgtest-dev libbenchmark-dev
   libcpp-httplib-dev           # the HTTP client of the service's tests and load benchmark
   libxcb1-dev                  # the start-up benchmark's timer waits on the X server
-  clang libclang-rt-14-dev     # the fuzz target of the best-time loader
+  clang libclang-rt-14-dev     # the fuzz targets (best-time loader, ranking requests)
   clang-format                 # the one style of the tree, checked as a test
   openssl chromium chromium-driver python3-selenium      # the service's browser test: a certificate, headless Chromium
   desktop-file-utils appstream # validators of the desktop entry and the AppStream metadata

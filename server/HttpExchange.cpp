@@ -1,7 +1,6 @@
 #include "HttpExchange.h"
 
 #include <algorithm>
-#include <microhttpd.h>
 #include <strings.h>
 
 namespace mirelo::ranking {
@@ -12,11 +11,28 @@ bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// The library's own decoder, the one it uses for the query.
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// `+` as a space and %HH as its byte; anything else, a lone `%` and a NUL byte among
+// them, as it is: the text is never cut short (the library's decoder stops at a NUL).
 std::string Decoded(std::string_view text) {
-    std::string value(text);
-    std::replace(value.begin(), value.end(), '+', ' ');
-    value.resize(MHD_http_unescape(value.data()));
+    std::string value;
+    value.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int high = text[i] == '%' && i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+        if (low >= 0) {
+            value += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            value += text[i] == '+' ? ' ' : text[i];
+        }
+    }
     return value;
 }
 

@@ -218,17 +218,18 @@ void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
     const auto checked = CheckName(*name);
     // Refused for its name: the same form again, with what was typed (when it is
     // text) and what to change.
-    if (const NameFault *fault = std::get_if<NameFault>(&checked)) {
+    const auto refuseName = [&](NameFault fault) {
         metrics::CountRefusal(metrics::Refusal::Name);
-        const std::string typed = *fault == NameFault::NotText ? std::string() : *name;
+        const std::string typed = fault == NameFault::NotText ? std::string() : *name;
         Answer(response, 400,
                ReportPage(report, store_.RankOf(report.board, report.score), *token, typed,
-                          PageText(NameFaultSentence(*fault))));
-        return;
-    }
+                          PageText(NameFaultSentence(fault))));
+    };
+    if (const NameFault *fault = std::get_if<NameFault>(&checked)) return refuseName(*fault);
     const std::string &accepted = std::get<std::string>(checked);
     const Registration registration = store_.Register(*claim, accepted, UnixSeconds(Clock::now()),
                                                       NetworkTagOf(store_.FormSecret(), ClientAddress(request)));
+    if (registration.outcome == Registration::Outcome::LooksLikeAnother) return refuseName(NameFault::LooksLikeAnother);
     if (registration.outcome == Registration::Outcome::FormUsed) {
         metrics::CountRefusal(metrics::Refusal::Token);
         Answer(response, 409,

@@ -1,12 +1,14 @@
 #include "RankingStore.h"
 
 #include "Metrics.h"
+#include "NameRules.h"
 #include "Schema.h"
 #include "SecretFile.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 namespace mirelo::ranking {
 
@@ -36,8 +38,18 @@ RankingStore::RankingStore(const std::filesystem::path &file, const std::optiona
     UpgradeSchema(writer_->db);
     ForgetOldNetworks(*writer_, std::time(nullptr));
     reader_ = std::make_unique<Connection>(file);
+    IndexLookalikes();
     const std::lock_guard lock(readerMutex_);
     RebuildRanks();
+}
+
+void RankingStore::IndexLookalikes() {
+    lookalikes_.Clear();
+    Use names(writer_->Prepared("SELECT board, name FROM entries"));
+    while (names.Step() == SQLITE_ROW) {
+        const std::string name = names.Text(1);
+        lookalikes_.Add(static_cast<Board>(names.Int(0)), LookalikeKey(name), name);
+    }
 }
 
 RankingStore::~RankingStore() = default;
@@ -108,19 +120,26 @@ std::optional<RankedEntry> RankingStore::Entry(Board board, std::int64_t id) {
 struct RankingStore::Pending {
     const FormClaim &claim;
     const std::string &name;
+    std::string lookalikeKey;
     std::int64_t registeredAt;
     const std::optional<NetworkTag> &network;
     bool done = false;
-    Registration result;
-    std::exception_ptr fault;
+    Registration result{};
+    std::exception_ptr fault{};
     // What a stored registration changes in the ranks, once its batch is committed.
-    std::optional<RankIndex::Row> replaced;
-    std::optional<RankIndex::Row> stored;
+    std::optional<RankIndex::Row> replaced{};
+    std::optional<RankIndex::Row> stored{};
+    bool newName = false; // added to the look-alikes, taken out again if the commit fails
 };
 
 Registration RankingStore::Register(const FormClaim &claim, const std::string &name, std::int64_t registeredAt,
                                     const std::optional<NetworkTag> &network) {
-    Pending mine{claim, name, registeredAt, network, false, Registration{}, nullptr, std::nullopt, std::nullopt};
+    // The key is computed here, not while the others wait for the commit.
+    Pending mine{.claim = claim,
+                 .name = name,
+                 .lookalikeKey = LookalikeKey(name),
+                 .registeredAt = registeredAt,
+                 .network = network};
     std::unique_lock lock(queueMutex_);
     queue_.push_back(&mine);
     while (!mine.done) {
@@ -152,6 +171,8 @@ Registration RankingStore::RegisterOne(Pending &pending) {
         Use used(writer_->Prepared("SELECT 1 FROM used_forms WHERE nonce = ?1"));
         if (used.Bind(1, claim.nonce).Step() == SQLITE_ROW) return {Registration::Outcome::FormUsed, std::nullopt};
     }
+    if (lookalikes_.LooksLikeAnother(claim.board, pending.lookalikeKey, pending.name))
+        return {Registration::Outcome::LooksLikeAnother, std::nullopt};
     // A better time takes the place of the name's row, unless it is hidden; the unique
     // index on (board, name) keeps one row per name whatever happens, and a row that
     // stays makes the insert change nothing.
@@ -180,6 +201,7 @@ Registration RankingStore::RegisterOne(Pending &pending) {
         .Bind(2, claim.expires)
         .Step();
     pending.stored = {claim.board, claim.score, id};
+    pending.newName = lookalikes_.Add(claim.board, pending.lookalikeKey, pending.name);
     return {Registration::Outcome::Stored, id};
 }
 
@@ -197,6 +219,8 @@ void RankingStore::CommitBatch(const std::vector<Pending *> &batch) {
                 pending->fault = std::current_exception();
                 pending->replaced.reset();
                 pending->stored.reset();
+                if (std::exchange(pending->newName, false))
+                    lookalikes_.Remove(pending->claim.board, pending->lookalikeKey, pending->name);
                 Execute(writer_->db, "ROLLBACK TO registration; RELEASE registration");
             }
         }
@@ -212,6 +236,7 @@ void RankingStore::CommitBatch(const std::vector<Pending *> &batch) {
     } catch (...) {
         sqlite3_exec(writer_->db, "ROLLBACK", nullptr, nullptr, nullptr);
         for (Pending *pending : batch) {
+            if (pending->newName) lookalikes_.Remove(pending->claim.board, pending->lookalikeKey, pending->name);
             pending->result = Registration{};
             if (!pending->fault) pending->fault = std::current_exception();
         }

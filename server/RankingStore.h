@@ -5,6 +5,7 @@
 // board, its best time.
 #include "Database.h"
 #include "FormToken.h"
+#include "LookalikeIndex.h"
 #include "NetworkTag.h"
 #include "RankIndex.h"
 #include "ReportCheck.h"
@@ -33,10 +34,11 @@ struct RankedEntry {
 // The outcome of a registration. Only a stored one uses up its form.
 struct Registration {
     enum class Outcome {
-        Stored,          // a new row, or the name's row with a better time
-        FormUsed,        // the form registered before
-        NameHoldsBetter, // the name holds this time or a better one on the board
-        NameHidden,      // the name's row on the board is hidden: it may not register there
+        Stored,           // a new row, or the name's row with a better time
+        FormUsed,         // the form registered before
+        NameHoldsBetter,  // the name holds this time or a better one on the board
+        NameHidden,       // the name's row on the board is hidden: it may not register there
+        LooksLikeAnother, // the board has no row of the name, but one of a name that reads the same
     };
     Outcome outcome = Outcome::FormUsed;
     std::optional<std::int64_t> id; // the stored row
@@ -71,10 +73,11 @@ public:
 
     // Stores the name's time, on disk before it returns: a new row, or in place of the
     // name's row on that board when it is better (the row then gets a new id, rank and
-    // date). A form whose nonce was used registers nothing, and an equal or worse time
-    // stores nothing. Registrations that arrive together share one commit, so they
-    // share its wait for the disk; each is decided in order, on its own. A stored row
-    // keeps the network's tag until kNetworkTagLifetime has passed.
+    // date). A form whose nonce was used registers nothing, an equal or worse time
+    // stores nothing, and neither does a new name that reads like one of the board's.
+    // Registrations that arrive together share one commit, so they share its wait for
+    // the disk; each is decided in order, on its own. A stored row keeps the network's
+    // tag until kNetworkTagLifetime has passed.
     Registration Register(const FormClaim &claim, const std::string &name, std::int64_t registeredAt,
                           const std::optional<NetworkTag> &network = std::nullopt);
 
@@ -93,6 +96,7 @@ private:
     std::int64_t LastModeration();
     void FollowModeration();
     void RebuildRanks();
+    void IndexLookalikes();
 
     std::unique_ptr<Connection> reader_;
     std::unique_ptr<Connection> writer_; // used by the thread that commits, one at a time
@@ -102,6 +106,7 @@ private:
     // reads the database between commits, never between a commit and its changes.
     std::mutex commitMutex_;
     RankIndex ranks_;
+    LookalikeIndex lookalikes_; // read and changed only by the thread that commits
     std::mutex ranksMutex_;
     std::mutex queueMutex_;
     std::condition_variable committed_;

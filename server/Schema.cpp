@@ -104,7 +104,7 @@ void FromVersion2(sqlite3 *db, std::int64_t now) {
     Use read(rows);
     while (read.Step() == SQLITE_ROW) {
         const std::string name = read.Text(2);
-        if (std::holds_alternative<std::string>(CheckName(name))) continue;
+        if (!FaultOfStoredName(name)) continue;
         Use(hide).Bind(1, read.Int(0)).Step();
         Use(log).Bind(1, now).Bind(2, read.Int(0)).Bind(3, read.Int(1)).Bind(4, name).Step();
     }

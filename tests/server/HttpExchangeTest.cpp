@@ -16,6 +16,8 @@ TEST(HttpExchange, UrlEncodedFieldsAreDecodedInOrder) {
              Case{"name=&token", {{"name", ""}, {"token", ""}}}, Case{"a=1&&a=2&", {{"a", "1"}, {"a", "2"}}},
              Case{"n=%2B%26%3D%00x", {{"n", std::string("+&=\0x", 5)}}},
              Case{"n=%zz%4", {{"n", "%zz%4"}}}, // not an escape: kept as it is
+             Case{"n=%+1% 1%-1", {{"n", "% 1% 1%-1"}}},
+             Case{std::string("n=a\0b&m=%", 9), {{"n", std::string("a\0b", 3)}, {"m", "%"}}}, // a raw NUL stays
          })
         EXPECT_EQ(ParseUrlEncoded(c.text), c.fields) << c.text;
 

@@ -1,7 +1,10 @@
 // The names a player may register: readable text, normalized, within the file's limit.
 #include "NameRules.h"
+#include "NameTables.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace mirelo::ranking {
 namespace {
@@ -21,17 +24,17 @@ TEST(NameRules, NormalizedTrimmedNamesOrTheirFault) {
     const std::string tags = "\U000E0041\U000E0042\U000E007F";
     const std::vector<Case> cases = {
         {"山田太郎", std::string("山田太郎")},
-        {"  山田 太郎\t", std::string("山田 太郎")},                             // blanks inside stay
+        {"  山田 太郎 ", std::string("山田 太郎")},                              // blanks inside stay
         {"\u3000名前\u2000\u00A0", std::string("名前")},                         // every kind of white space
         {"\u200B\uFEFF名前\u2060\u00AD", std::string("名前")},                   // default-ignorables at the ends
         {"Jose\u0301", std::string("Jos\u00E9")},                                // NFC: one code point
         {"<script>alert(1)</script>", std::string("<script>alert(1)</script>")}, // escaped when shown
-        {"a\u200Db", std::string("a\u200Db")},                                   // a joiner inside stays
+        {"a\u200Db", NameFault::HiddenFormat},                                   // a joiner no script needs
         {"👨\u200D👩\u200D👧", std::string("👨\u200D👩\u200D👧")},                     // an emoji sequence
         {"\u0915\u094D\u0937\u093F", std::string("\u0915\u094D\u0937\u093F")}, // क्षि: conjunct and vowel sign
         {"e\u0301\u0302\u0303", std::string("\u00E9\u0302\u0303")},            // three marks on one base
         {"", NameFault::Empty},
-        {" \t\u3000 ", NameFault::Empty},
+        {" \u3000 ", NameFault::Empty},
         {"\u2000", NameFault::Empty}, // as spaces alone
         // The names that showed as blank rows.
         {"\u200B", NameFault::Invisible},
@@ -51,6 +54,9 @@ TEST(NameRules, NormalizedTrimmedNamesOrTheirFault) {
         {"a\nb", NameFault::Control},
         {"a\rb", NameFault::Control},
         {std::string("a\0b", 3), NameFault::Control},
+        {std::string("名前\0", 7), NameFault::Control}, // at an end too: refused, never cut
+        {"名前\t", NameFault::Control},
+        {" \t ", NameFault::Control},
         {"a\x7f"
          "b",
          NameFault::Control},
@@ -84,7 +90,8 @@ TEST(NameRules, NormalizedTrimmedNamesOrTheirFault) {
 }
 
 TEST(NameRules, EveryFaultHasOneSentenceAndNormalizingKeepsWhatTheRulesRefuse) {
-    for (int fault = static_cast<int>(NameFault::NotText); fault <= static_cast<int>(NameFault::TooLong); ++fault) {
+    for (int fault = static_cast<int>(NameFault::NotText); fault <= static_cast<int>(NameFault::LooksLikeAnother);
+         ++fault) {
         const std::string sentence = NameFaultSentence(static_cast<NameFault>(fault));
         EXPECT_TRUE(sentence.ends_with("。")) << fault;
         EXPECT_EQ(sentence.find("。"), sentence.size() - std::string("。").size()) << sentence;
@@ -93,6 +100,67 @@ TEST(NameRules, EveryFaultHasOneSentenceAndNormalizingKeepsWhatTheRulesRefuse) {
     EXPECT_EQ(NormalizeName("\u200B"), "");
     EXPECT_EQ(NormalizeName("a\u202Eb"), "a\u202Eb");
     EXPECT_EQ(NormalizeName("\xff"), std::nullopt);
+}
+
+// Every real name of the table passes every rule, stored as its NFC form: no mark,
+// selector, tag or joiner lost.
+TEST(NameRules, RealNamesOfEveryWritingAreKeptAsWritten) {
+    for (const auto &name : testing::RealNames())
+        EXPECT_EQ(CheckName(name.typed), (std::variant<std::string, NameFault>(name.stored))) << name.writing;
+}
+
+// Trimming takes whole clusters that show nothing, and only those.
+TEST(NameRules, TrimmingKeepsWhatBelongsToAVisibleCluster) {
+    struct Case {
+        std::string typed;
+        std::string stored;
+    };
+    for (const Case &c : {
+             Case{"\u200B渡邉\U000E0102\u2060", "渡邉\U000E0102"}, Case{" ❤\uFE0F ", "❤\uFE0F"},
+             Case{"\u00AD👍🏽\u200B", "👍🏽"},
+             Case{"\U000E0041\U000E007F名前", "名前"}, // tags with nothing to belong to
+         })
+        EXPECT_EQ(NormalizeName(c.typed), c.stored) << c.typed;
+}
+
+// Each look-alike of "Taro" is refused by the rules, or passes them with the key of
+// "Taro" (which the board refuses); the real names keep keys of their own.
+TEST(NameRules, LookalikesAreRefusedOrShareTheKeyOfTheNameTheyImitate) {
+    const std::string taro = LookalikeKey("Taro");
+    for (const auto &lookalike : testing::TaroLookalikes()) {
+        const auto checked = CheckName(lookalike.typed);
+        if (lookalike.fault == NameFault::LooksLikeAnother) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(checked)) << lookalike.how;
+            EXPECT_EQ(LookalikeKey(std::get<std::string>(checked)), taro) << lookalike.how;
+        } else {
+            EXPECT_EQ(checked, (std::variant<std::string, NameFault>(lookalike.fault))) << lookalike.how;
+        }
+    }
+    std::set<std::string> keys{taro};
+    for (const auto &name : testing::RealNames())
+        keys.insert(LookalikeKey(name.stored));
+    EXPECT_EQ(keys.size(), testing::RealNames().size() + 1);
+    EXPECT_NE(LookalikeKey("Hanako"), taro);
+    EXPECT_EQ(LookalikeKey("タロウ"), LookalikeKey("夕口ウ")); // katakana ta and ro, kanji yuu and kuchi
+    EXPECT_EQ(LookalikeKey("❤"), LookalikeKey("❤\uFE0F"));
+}
+
+TEST(NameRules, ScriptsMixedBeyondModeratelyRestrictiveAndMixedDigits) {
+    struct Case {
+        std::string typed;
+        std::variant<std::string, NameFault> result;
+    };
+    for (const Case &c : {
+             Case{"田中 Hanako はなこ カタカナ", std::string("田中 Hanako はなこ カタカナ")},
+             Case{"김 Kim 金", std::string("김 Kim 金")},
+             Case{"Somchai สมชาย", std::string("Somchai สมชาย")}, // Latin with one other script
+             Case{"Player 4 ★", std::string("Player 4 ★")}, Case{"Ivan Иван", NameFault::MixedScripts},
+             Case{"Alpha Αλφα", NameFault::MixedScripts}, Case{"สมชาย ສົມສັກ", NameFault::MixedScripts},
+             Case{"\u0967"
+                  "2",
+                  NameFault::MixedDigits}, // a Devanagari one and an ASCII two
+         })
+        EXPECT_EQ(CheckName(c.typed), c.result) << c.typed;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The service over HTTP on a loopback port: pages, headers, registration, refusals.
 #include "RankingService.h"
 #include "Html.h"
+#include "NameTables.h"
 #include "Pages.h"
 
 #include "report/ReportConstants.h"
@@ -183,6 +184,52 @@ TEST_F(RankingServiceTest, ANameThatBreaksTheRulesShowsTheFormAgain) {
         EXPECT_EQ(TokenOf(answer->body), token); // the same form, still good
     }
     EXPECT_EQ(Register(token, "総合の人")->status, 303);
+}
+
+// Every real name of the table registers and reads back as stored, byte for byte;
+// then "Taro" holds a row, and each of its look-alikes gets the form again with the
+// sentence of its refusal, while "Taro" itself still improves its row.
+TEST_F(RankingServiceTest, RealNamesRegisterAsWrittenAndLookalikesOfAHolderAreRefused) {
+    server.reset();
+    service = std::make_unique<RankingService>(*store, ServiceLimits{1000, std::chrono::seconds(3600), false}, false);
+    server = std::make_unique<HttpServer>(HttpServerSettings{}, *service);
+    std::int32_t score = 20000;
+    const auto signedClaim = [&] {
+        return IssueFormToken(store->FormSecret(), FormClaim{5, ++score, std::int64_t{1} << 40, NewNonce()});
+    };
+    for (const auto &name : testing::RealNames()) {
+        const auto registered = Register(signedClaim(), name.typed);
+        ASSERT_TRUE(registered);
+        ASSERT_EQ(registered->status, 303) << name.writing;
+        const std::string location = registered->get_header_value("Location");
+        const std::int64_t id = std::stoll(location.substr(location.rfind('=') + 1));
+        EXPECT_EQ(store->Entry(5, id)->name, name.stored) << name.writing;
+        const auto ranking = Client().Get(location);
+        ASSERT_TRUE(ranking);
+        EXPECT_NE(ranking->body.find("<td class=\"name\">" + EscapeHtml(name.stored) + "</td>"), std::string::npos)
+            << name.writing;
+    }
+    EXPECT_EQ(Register(signedClaim(), "Taro")->status, 303);
+    for (const auto &lookalike : testing::TaroLookalikes()) {
+        const std::string token = signedClaim();
+        const auto answer = Register(token, lookalike.typed);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << lookalike.how;
+        EXPECT_NE(answer->body.find(NameFaultSentence(lookalike.fault)), std::string::npos) << lookalike.how;
+        EXPECT_EQ(TokenOf(answer->body), token) << lookalike.how;
+    }
+    // A NUL in the bytes of the form: refused, not cut short to "Ta".
+    const auto nul = Client().Post(std::string(kRankingPath),
+                                   "mode=regist&token=" + signedClaim() + "&name=Ta" + std::string(1, '\0') + "ro",
+                                   "application/x-www-form-urlencoded");
+    ASSERT_TRUE(nul);
+    EXPECT_EQ(nul->status, 400);
+    EXPECT_NE(nul->body.find(NameFaultSentence(NameFault::Control)), std::string::npos);
+    score = 19500; // the fastest a person plays: better than Taro's row
+    EXPECT_EQ(Register(signedClaim(), "Taro")->status, 303);
+    const auto top = store->Top(5, 1000);
+    EXPECT_EQ(top.size(), testing::RealNames().size() + 1);
+    EXPECT_EQ(top.front().name, "Taro");
 }
 
 // Loading the same report twice and posting both forms with one name gives one row;

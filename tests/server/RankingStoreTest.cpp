@@ -224,6 +224,33 @@ TEST_F(RankingStoreTest, ANameHoldsOneRowPerBoardItsBestTime) {
     EXPECT_EQ(store.Register(refused.front(), "別の人", 300).outcome, Registration::Outcome::Stored);
 }
 
+// A new name that reads like one of the board's stores nothing and keeps its form;
+// a name with its own row keeps it, even beside a look-alike stored before the rule.
+TEST_F(RankingStoreTest, ANameThatReadsLikeAnotherOfTheBoardStoresNothing) {
+    using Outcome = Registration::Outcome;
+    FormClaim refused;
+    {
+        RankingStore store(file);
+        EXPECT_EQ(store.Register(Claim(0, 5000), "Taro", 1).outcome, Outcome::Stored);
+        refused = Claim(0, 4000);
+        const Registration lookalike = store.Register(refused, "TARO", 2);
+        EXPECT_EQ(lookalike.outcome, Outcome::LooksLikeAnother);
+        EXPECT_FALSE(lookalike.id);
+        EXPECT_EQ(store.Register(Claim(1, 4000), "TARO", 3).outcome, Outcome::Stored); // another board
+        EXPECT_EQ(store.Register(Claim(0, 4500), "Taro", 4).outcome, Outcome::Stored);
+        EXPECT_EQ(store.Register(refused, "Hanako", 5).outcome, Outcome::Stored);
+    }
+    {
+        Connection older(file);
+        Execute(older.db, "INSERT INTO entries (board, score, name, registered_at) VALUES (0, 6000, 'T\u0430ro', 6)");
+    }
+    RankingStore store(file); // the look-alikes are read from the database at start
+    EXPECT_EQ(store.Register(Claim(0, 3000), "Taro", 7).outcome, Outcome::Stored);
+    EXPECT_EQ(store.Register(Claim(0, 3500), "T\u0430ro", 8).outcome, Outcome::Stored);
+    EXPECT_EQ(store.Register(Claim(0, 1000), "\u1D1B\u1D00\u0280\u1D0F", 9).outcome, Outcome::LooksLikeAnother);
+    EXPECT_EQ(Names(store, 0), (std::vector<std::string>{"Taro 3000", "T\u0430ro 3500", "Hanako 4000"}));
+}
+
 TEST_F(RankingStoreTest, NamesAreDataNotSql) {
     RankingStore store(file);
     const std::string name = "'); DROP TABLE entries; --";
@@ -260,11 +287,13 @@ TEST_F(RankingStoreTest, AFirstVersionDatabaseIsUpgradedAndItsSecretMovedOut) {
         EXPECT_EQ(Names(store, 0), (std::vector<std::string>{"Jos\u00E9 70000", "山田 83123"}));
         EXPECT_EQ(Names(store, 3), (std::vector<std::string>{"<b>太字</b> 40000", "山田 41000"}));
         EXPECT_EQ(Names(store, 5), std::vector<std::string>{"総合の人 150000"});
+        // Rows stored before the look-alike rules stay as they are.
+        EXPECT_EQ(Names(store, 1), (std::vector<std::string>{"Taro 50000", "T\u0430ro 51000"}));
         EXPECT_EQ(store.Entry(0, 4)->rank, 1); // ids kept
         EXPECT_TRUE(store.Register(usedBefore, "新しい人", 2000).AlreadyUsed());
         const auto next = store.Register(Claim(2, 9000), "次", 2000).id;
         ASSERT_TRUE(next);
-        EXPECT_GT(*next, 9);
+        EXPECT_GT(*next, 11);
         EXPECT_TRUE(store.IntegrityOk());
     }
     const auto upgraded = OpenForModeration(file);
@@ -272,7 +301,7 @@ TEST_F(RankingStoreTest, AFirstVersionDatabaseIsUpgradedAndItsSecretMovedOut) {
     std::vector<std::string> every;
     for (const ListedEntry &entry : ListEntries(*upgraded, {}))
         every.push_back(std::to_string(entry.id) + (entry.hidden ? " hidden" : ""));
-    EXPECT_EQ(every, (std::vector<std::string>{"4", "1", "6 hidden", "7 hidden", "10", "8", "9", "5"}));
+    EXPECT_EQ(every, (std::vector<std::string>{"4", "1", "6 hidden", "7 hidden", "10", "11", "12", "8", "9", "5"}));
     Statement log(upgraded->db, "SELECT count(*) FROM moderation_log WHERE action = 'hide'");
     Use logged(log);
     logged.Step();
