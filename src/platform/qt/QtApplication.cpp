@@ -4,6 +4,7 @@
 #include "QtDisplayCheck.h"
 #include "QtDisplayPlatform.h"
 #include "QtPlatform.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -68,6 +69,8 @@ int RunApplication(int argc, char *argv[], const std::function<WindowEvents &(Pl
     DisplayPlatformChosen();
     // Wayland matches the window to the desktop entry by this name.
     QApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
+    // What Qt itself draws in the window follows the game's language, Japanese.
+    const auto qtTexts = InstallQtTranslations(QLocale(QLocale::Japanese, QLocale::Japan));
 
     QtPlatform platform;
     bool started = false;
