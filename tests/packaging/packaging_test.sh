@@ -137,8 +137,8 @@ installed_program_is_hardened)
 man_page_renders_without_warnings)
   # What each page must tell, '|' between the items.
   declare -A mentions=(
-    [mirelo.6.gz]="NAME|SYNOPSIS|HOW TO PLAY|OPTIONS|FILES|ENVIRONMENT|ONLINE RANKING|--help|--version|F1|F2|Mirelo.dat|XDG_DATA_HOME|XDG_DATA_DIRS|QT_QPA_PLATFORM|QT_SCALE_FACTOR|/usr/games/mirelo"
-    [mirelo-ranking.8.gz]="NAME|SYNOPSIS|OPTIONS|SUBCOMMANDS|FILES|--listen|--db|--secret|--cert|--key|--behind-proxy|--limit|--quiet|--metrics-listen|list --db|hide --db|unhide --db|backup --db|To restore|/healthz|journalctl -u mirelo-ranking|/etc/default/mirelo-ranking|/var/lib/mirelo-ranking/ranking.sqlite|examples/nginx-site.conf"
+    [mirelo.6.gz]="NAME|SYNOPSIS|HOW TO PLAY|LEVELS|超上級|18 × 14|TIMES|0 時間 1 分 23 秒 123|OPTIONS|FILES|.Mirelo.dat.lock|ENVIRONMENT|ONLINE RANKING|--help|--version|F1|F2|Mirelo.dat|XDG_DATA_HOME|XDG_DATA_DIRS|QT_QPA_PLATFORM|QT_SCALE_FACTOR|/usr/games/mirelo"
+    [mirelo-ranking.8.gz]="NAME|docs/ranking-service.md|SYNOPSIS|OPTIONS|SUBCOMMANDS|FILES|--listen|--db|--secret|--cert|--key|--behind-proxy|--limit|--quiet|--metrics-listen|list --db|hide --db|unhide --db|backup --db|To restore|/healthz|journalctl -u mirelo-ranking|/etc/default/mirelo-ranking|/var/lib/mirelo-ranking/ranking.sqlite|examples/nginx-site.conf"
   )
   pages=$(for p in "${packages[@]}"; do find "$(root_of "$p")/usr/share/man" -type f; done)
   [ "$(echo "$pages" | xargs -n 1 basename | sort)" = "$(for p in "${packages[@]}"; do
