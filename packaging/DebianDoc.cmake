@@ -24,9 +24,20 @@ execute_process(COMMAND ${MIRELO_DATE} -u -d "${_released}" +%s
   OUTPUT_VARIABLE MIRELO_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 configure_file(${_debian}/copyright.in copyright @ONLY)
+# Every entry signed by the maintainer the build names.
+file(READ ${_debian}/changelog _changelog)
+string(REGEX REPLACE "\n -- [^\n]*>  " "\n -- ${MIRELO_MAINTAINER}  " _changelog "${_changelog}")
+set(_signed ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+set(_written "")
+if(EXISTS ${_signed})
+  file(READ ${_signed} _written)
+endif()
+if(NOT _written STREQUAL _changelog)
+  file(WRITE ${_signed} "${_changelog}")
+endif()
 add_custom_command(OUTPUT changelog.gz
-  COMMAND ${CMAKE_COMMAND} -DIN=${_debian}/changelog -DOUT=changelog.gz -P ${_compress}
-  DEPENDS ${_debian}/changelog ${_compress}
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_CURRENT_BINARY_DIR}/changelog -DOUT=changelog.gz -P ${_compress}
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog ${_compress}
   COMMENT "Compressing the changelog" VERBATIM)
 add_custom_target(mirelo_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 

@@ -18,6 +18,7 @@ game=(
   libpng-dev                   # the larger picture strips (PNG), decoded directly
   zlib1g-dev                   # the build tool writes the larger strips' PNG data itself
   fonts-ipafont-gothic         # Japanese text
+  qt6-translations-l10n        # Qt's own texts in the window (edit menus, standard buttons) in Japanese
   scdoc                        # the manual pages
   gettext                      # the message catalogues: msgfmt, xgettext, msgmerge
   dpkg-dev                     # dpkg-buildflags (hardening), dpkg-shlibdeps (the package's dependencies)

@@ -29,16 +29,17 @@ void FormMain::mnuGameRanking_Click(std::int16_t Index) {
         platform_.dialogs.MessageBox(Tr(u"だめ"), platform::MessageStyle::Ok, std::nullopt);
         return;
     }
-    if (!report::kovEncoder::ReportTime(platform_.shell, entry->Id, entry->Score, entry->Key)) {
-        // No browser took it: the player can still open the page by hand.
-        const std::string url = report::kovEncoder::ReportUrl(entry->Id, entry->Score, entry->Key);
+    // The window goes on while the opener works; if no browser takes the page, the
+    // player can still open it by hand.
+    const std::string url = report::kovEncoder::ReportUrl(entry->Id, entry->Score, entry->Key);
+    report::kovEncoder::ReportTime(platform_.shell, entry->Id, entry->Score, entry->Key, [this, url] {
         constexpr std::u16string_view kNoBrowser = platform::TrLater(
             // TRANSLATORS: {url} is the report's address, for the player to open by hand.
             u"ブラウザーでタイム報告のページを開けませんでした。\n"
             "次のアドレスをコピーして、ブラウザーで開いてください。\n\n{url}");
         platform_.dialogs.MessageBox(platform::TrFormat(kNoBrowser, {{u"url", std::u16string(url.begin(), url.end())}}),
                                      platform::MessageStyle::Ok, std::nullopt);
-    }
+    });
 }
 
 } // namespace mirelo::game

@@ -1,5 +1,6 @@
 #include "Misc.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mirelo::platform::Misc {
@@ -27,12 +28,20 @@ void FitClientArea(Window &form, std::int16_t w, std::int16_t h) {
     form.SetOuterHeightTwips(static_cast<float>(h * ty + frameH));
 }
 
+namespace {
+// Where a window of the given extent starts when centred on a screen that starts
+// at screenStart; a window larger than the screen starts with it instead, so that
+// its top-left corner (the board's, where a right-click opens the menu) stays on it.
+std::int32_t CentredStart(float screenStart, float screenExtent, float windowExtent) {
+    const auto centred = RoundHalfEven(double(screenStart) + (double(screenExtent) - double(windowExtent)) / 2.0);
+    return std::max(centred, RoundHalfEven(screenStart));
+}
+} // namespace
+
 void CenterForm(Window &form) {
     // On the primary screen wherever it lies on the desktop.
-    const auto x = RoundHalfEven(double(form.ScreenLeftTwips()) +
-                                 (double(form.ScreenWidthTwips()) - double(form.OuterWidthTwips())) / 2.0);
-    const auto y = RoundHalfEven(double(form.ScreenTopTwips()) +
-                                 (double(form.ScreenHeightTwips()) - double(form.OuterHeightTwips())) / 2.0);
+    const auto x = CentredStart(form.ScreenLeftTwips(), form.ScreenWidthTwips(), form.OuterWidthTwips());
+    const auto y = CentredStart(form.ScreenTopTwips(), form.ScreenHeightTwips(), form.OuterHeightTwips());
     form.MoveTwips(static_cast<float>(x), static_cast<float>(y));
 }
 

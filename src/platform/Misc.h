@@ -27,7 +27,8 @@ InstanceGuard ExitIfPrevInstance(Process &process);
 
 // Gives the window an inner area of w x h pixels whatever its frame.
 void FitClientArea(Window &form, std::int16_t w, std::int16_t h);
-// Moves the window to the centre of the screen; size unchanged.
+// Moves the window to the centre of the screen; size unchanged. A window wider or
+// taller than the screen starts at the screen's left or top edge instead.
 void CenterForm(Window &form);
 void FitAndCenter(Window &form, std::int16_t w, std::int16_t h);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace mirelo::platform {
@@ -7,9 +8,11 @@ namespace mirelo::platform {
 class Shell {
 public:
     virtual ~Shell() = default;
-    // False when no browser could be given the URL (no opener, or the opener failed);
-    // what the browser then does is not followed.
-    virtual bool OpenUrl(const std::string &url) = 0;
+    // Starts the hand-off and returns without waiting for it. onFailure runs, once,
+    // when no browser could be given the URL (no opener, or the opener failed): at
+    // once, or later from the event loop while the window goes on. What the browser
+    // then does is not followed.
+    virtual void OpenUrl(const std::string &url, std::function<void()> onFailure) = 0;
 };
 
 } // namespace mirelo::platform

@@ -25,8 +25,9 @@ std::string ReportUrl(const std::string &id, std::int32_t score, std::uint8_t ke
            "&score=" + std::to_string(score) + "&pass=" + EncodePass(score, key);
 }
 
-bool ReportTime(platform::Shell &shell, const std::string &id, std::int32_t score, std::uint8_t key) {
-    return shell.OpenUrl(ReportUrl(id, score, key));
+void ReportTime(platform::Shell &shell, const std::string &id, std::int32_t score, std::uint8_t key,
+                std::function<void()> onFailure) {
+    shell.OpenUrl(ReportUrl(id, score, key), std::move(onFailure));
 }
 
 } // namespace mirelo::report::kovEncoder

@@ -2,6 +2,7 @@
 #include "platform/Shell.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,9 @@ std::string EncodePass(std::int32_t score, std::uint8_t key);
 std::string ReportUrl(const std::string &id, std::int32_t score, std::uint8_t key);
 
 // Builds the report URL and hands it to the browser through the shell, which stands
-// for the owner window; what the browser does is not followed. False when no browser
-// could be given the URL.
-bool ReportTime(platform::Shell &shell, const std::string &id, std::int32_t score, std::uint8_t key);
+// for the owner window; what the browser does is not followed. onFailure runs when
+// no browser could be given the URL, perhaps after this has returned.
+void ReportTime(platform::Shell &shell, const std::string &id, std::int32_t score, std::uint8_t key,
+                std::function<void()> onFailure);
 
 } // namespace mirelo::report::kovEncoder

@@ -163,9 +163,11 @@ another_user_cannot_switch_the_guard_off)
   guard_attack_rounds
   ;;
 whole_game_on_level_1_records_a_best_time)
-  start_game
+  GAME_STDERR="$GAME_DIR/stderr" start_game
   play_level_1_game
   stop_game
+  # Its beeps included (on this machine perhaps without a sound card or server).
+  [ ! -s "$GAME_DIR/stderr" ] || fail "written on standard error: $(cat "$GAME_DIR/stderr")"
   # Four default names (8 bytes each) and "tester" (12 bytes) after the 77 fixed bytes.
   [ "$(stat -c %s "$SCORE_FILE")" = 121 ] || fail "the new best time was not saved with its name"
   ;;

@@ -171,14 +171,23 @@ public:
     int endCount = 0;
 };
 
+// An opener that reports its failures later, as a real one does: FailPending runs
+// them, as the event loop would.
 class FakeShell final : public platform::Shell {
 public:
-    bool OpenUrl(const std::string &url) override {
+    void OpenUrl(const std::string &url, std::function<void()> onFailure) override {
         opened.push_back(url);
-        return browserTakesUrls;
+        if (!browserTakesUrls) pendingFailures.push_back(std::move(onFailure));
+    }
+    void FailPending() {
+        auto failures = std::move(pendingFailures);
+        pendingFailures.clear();
+        for (auto &failure : failures)
+            failure();
     }
     bool browserTakesUrls = true;
     std::vector<std::string> opened;
+    std::vector<std::function<void()>> pendingFailures;
 };
 
 // Keeps the table as the game last described it.

@@ -57,5 +57,28 @@ TEST(WindowFit, CentresOnThePrimaryScreenWhereverItLies) {
     }
 }
 
+TEST(WindowFit, AWindowLargerThanTheScreenKeepsItsTopLeftCornerOnIt) {
+    // Level 5 (576 x 448 and a frame of 6 pixels: 582 x 454), centred where it fits.
+    struct Case {
+        float screenLeft, screenTop, screenWidth, screenHeight, left, top;
+    } cases[] = {
+        {0, 0, 1600.0f / 3, 400, 0, 0},              // 1600 x 1200 pixels at scale 3
+        {0, 0, 500, 1080, 0, (1080 - 454) / 2 * 15}, // only too narrow: still centred down
+        {0, 0, 1920, 300, (1920 - 582) / 2 * 15, 0}, // only too low
+        {0, 0, 582, 454, 0, 0},                      // exactly the screen
+        {-800, 200, 500, 300, -800 * 15, 200 * 15},  // on a screen left of and below the origin
+    };
+    for (const Case &c : cases) {
+        fake::FakeWindow window;
+        window.screenLeftPixels = c.screenLeft;
+        window.screenTopPixels = c.screenTop;
+        window.screenWidthPixels = c.screenWidth;
+        window.screenHeightPixels = c.screenHeight;
+        platform::Misc::FitAndCenter(window, 576, 448);
+        EXPECT_EQ(window.left, c.left) << c.screenWidth << "x" << c.screenHeight;
+        EXPECT_EQ(window.top, c.top) << c.screenWidth << "x" << c.screenHeight;
+    }
+}
+
 } // namespace
 } // namespace mirelo::game

@@ -63,6 +63,9 @@ TEST_F(TimeReportTest, WhenNoBrowserTakesTheUrlThePlayerGetsItToCopy) {
     fake.shell.browserTakesUrls = false;
     Report(0);
     ASSERT_EQ(fake.shell.opened.size(), 1u);
+    // The command has returned; the opener's failure comes later.
+    EXPECT_EQ(fake.dialogs.messages.size(), 1u);
+    fake.shell.FailPending();
     ASSERT_EQ(fake.dialogs.messages.size(), 2u);
     const std::string &url = fake.shell.opened[0];
     EXPECT_EQ(fake.dialogs.messages[1].text, u"ブラウザーでタイム報告のページを開けませんでした。\n"

@@ -203,24 +203,57 @@ TEST_F(FormMainTest, RulesBoxAndAboutDialog) {
     }
 }
 
-TEST(MainMenu, HoldsEveryCommandWithItsCaption) {
-    const auto menu = BuildMainMenu(false);
-    ASSERT_EQ(menu.size(), 4u);
-    EXPECT_EQ(menu[0].caption, u"ゲーム(&G)");
-    EXPECT_EQ(menu[1].caption, u"オプション(&O)");
-    EXPECT_EQ(menu[2].caption, u"ヘルプ(&H)");
-    EXPECT_EQ(menu[3].caption, u"キャンセル");
-    const auto &game = menu[0].children;
-    ASSERT_EQ(game.size(), 6u);
-    EXPECT_EQ(game[0].shortcut, u"F2");
-    EXPECT_EQ(game[1].children.size(), 5u);
-    EXPECT_EQ(game[1].children[4].caption, u"超上級");
-    EXPECT_EQ(game[1].children[4].command, (MenuCommand{Level, 5}));
-    EXPECT_EQ(game[3].children[5].caption, u"総合");
-    EXPECT_TRUE(game[4].IsSeparator());
-    EXPECT_EQ(game[5].caption, u"終了(&X)");
-    EXPECT_EQ(menu[2].children[0].shortcut, u"F1");
-    EXPECT_EQ(menu[2].children[1].caption, u"Mireloについて(&A)");
+// One line per item, indented by its depth: caption, shortcut text, command, check mark.
+std::string Line(int depth, std::u16string_view caption, MenuId id, std::int16_t index = 0,
+                 std::u16string_view shortcut = u"", bool checked = false) {
+    const auto utf8 = [](std::u16string_view text) {
+        const std::u8string bytes = std::filesystem::path(std::u16string(text)).u8string();
+        return std::string(bytes.begin(), bytes.end());
+    };
+    return std::string(2 * depth, ' ') + utf8(caption) + (shortcut.empty() ? "" : "\t" + utf8(shortcut)) + " -> " +
+           std::to_string(id) + ":" + std::to_string(index) + (checked ? " [checked]" : "");
+}
+
+void Flatten(const std::vector<platform::MenuItem> &items, int depth, std::vector<std::string> &lines) {
+    for (const auto &item : items) {
+        lines.push_back(
+            Line(depth, item.caption, MenuId(item.command.id), item.command.index, item.shortcut, item.checked));
+        Flatten(item.children, depth + 1, lines);
+    }
+}
+
+TEST(MainMenu, IsTheWholeTreeWithEveryCaptionAccessKeyShortcutAndCommand) {
+    for (const bool topMost : {false, true}) {
+        const std::vector<std::string> expected{
+            Line(0, u"ゲーム(&G)", mnuNone),
+            Line(1, u"始める(&S)", mnuGameStart, 0, u"F2"),
+            Line(1, u"レベル(&L)", mnuNone),
+            Line(2, u"超初級", Level, 1),
+            Line(2, u"初級", Level, 2),
+            Line(2, u"中級", Level, 3),
+            Line(2, u"上級", Level, 4),
+            Line(2, u"超上級", Level, 5),
+            Line(1, u"ハイスコア(&H)", mnuGameHighScore),
+            Line(1, u"タイム報告", mnuNone),
+            Line(2, u"超初級", mnuGameRanking, 0),
+            Line(2, u"初級", mnuGameRanking, 1),
+            Line(2, u"中級", mnuGameRanking, 2),
+            Line(2, u"上級", mnuGameRanking, 3),
+            Line(2, u"超上級", mnuGameRanking, 4),
+            Line(2, u"総合", mnuGameRanking, 5),
+            Line(1, u"-", mnuNone), // the separator line
+            Line(1, u"終了(&X)", mnuGameExit),
+            Line(0, u"オプション(&O)", mnuNone),
+            Line(1, u"常に手前に表示(&T)", mnuOptionTopMost, 0, u"", topMost),
+            Line(0, u"ヘルプ(&H)", mnuNone),
+            Line(1, u"ルール(&R)", mnuHelpRule, 0, u"F1"),
+            Line(1, u"Mireloについて(&A)", mnuHelpAbout),
+            Line(0, u"キャンセル", mnuCancel),
+        };
+        std::vector<std::string> built;
+        Flatten(BuildMainMenu(topMost), 0, built);
+        EXPECT_EQ(built, expected) << "always on top " << topMost;
+    }
 }
 
 } // namespace

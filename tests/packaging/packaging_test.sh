@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed files and the Debian package.
 # usage: packaging_test.sh <case>; the build passes MIRELO_APP_ID, MIRELO_WM_CLASS,
-# MIRELO_VERSION, MIRELO_HOMEPAGE, MIRELO_BUILD_DIR, MIRELO_PACKAGE_TEST_DIR and
+# MIRELO_VERSION, MIRELO_HOMEPAGE, MIRELO_MAINTAINER, MIRELO_BUILD_DIR, MIRELO_PACKAGE_TEST_DIR and
 # MIRELO_BUILD_SERVER (ON when the service's package is built too) in the environment.
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -94,13 +94,20 @@ deb_layout_and_fields)
   deb=$(deb_of mirelo)
   fields="$(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Version) $(dpkg-deb -f "$deb" Architecture)"
   [ "$fields" = "mirelo $version $(dpkg --print-architecture)" ] || fail "package, version, architecture: $fields"
+  # Readable and in Japanese on any install; what only beeps or serves some desktops
+  # is no dependency.
   depends=$(dpkg-deb -f "$deb" Depends)
-  for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libcanberra0; do
-    grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
+  for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-translations-l10n \
+    'fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-japanese-gothic'; do
+    grep -qF "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
   done
-  for recommended in xdg-utils fonts-ipafont-gothic libcanberra-pulse qt6-wayland; do
-    dpkg-deb -f "$deb" Recommends | grep -q "\b$recommended\b" || fail "does not recommend $recommended"
-  done
+  [ "$(dpkg-deb -f "$deb" Recommends)" = libcanberra0 ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+  [ "$(dpkg-deb -f "$deb" Suggests)" = "libcanberra-pulse, qt6-wayland, xdg-utils" ] ||
+    fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
+  ! grep -qE "canberra|wayland|xdg-utils" <<<"$depends" || fail "Depends: $depends"
+  [ "$(dpkg-deb -f "$deb" Maintainer)" = "$MIRELO_MAINTAINER" ] || fail "Maintainer is '$(dpkg-deb -f "$deb" Maintainer)'"
+  zcat "$dir/root/usr/share/doc/mirelo/changelog.gz" | grep -qx -- " -- $MIRELO_MAINTAINER  .*" ||
+    fail "the changelog is not signed by $MIRELO_MAINTAINER"
   [ "$(dpkg-deb -f "$deb" Homepage)" = "$MIRELO_HOMEPAGE" ] || fail "Homepage is '$(dpkg-deb -f "$deb" Homepage)'"
   [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "not in section games"
   [ "$(cd "$dir/root" && ls)" = usr ] || fail "files outside /usr: $(cd "$dir/root" && ls)"
@@ -134,8 +141,8 @@ installed_program_is_hardened)
 man_page_renders_without_warnings)
   # What each page must tell, '|' between the items.
   declare -A mentions=(
-    [mirelo.6.gz]="NAME|SYNOPSIS|HOW TO PLAY|OPTIONS|FILES|ENVIRONMENT|ONLINE RANKING|--help|--version|F1|F2|Mirelo.dat|XDG_DATA_HOME|XDG_DATA_DIRS|QT_QPA_PLATFORM|QT_SCALE_FACTOR|/usr/games/mirelo"
-    [mirelo-ranking.8.gz]="NAME|SYNOPSIS|OPTIONS|SUBCOMMANDS|FILES|--listen|--db|--secret|--cert|--key|--behind-proxy|--limit|--quiet|--metrics-listen|list --db|hide --db|unhide --db|backup --db|To restore|/healthz|journalctl -u mirelo-ranking|/etc/default/mirelo-ranking|/var/lib/mirelo-ranking/ranking.sqlite|examples/nginx-site.conf"
+    [mirelo.6.gz]="NAME|SYNOPSIS|HOW TO PLAY|LEVELS|超上級|18 × 14|TIMES|0 時間 1 分 23 秒 123|OPTIONS|FILES|.Mirelo.dat.lock|ENVIRONMENT|ONLINE RANKING|--help|--version|F1|F2|Mirelo.dat|XDG_DATA_HOME|XDG_DATA_DIRS|QT_QPA_PLATFORM|QT_SCALE_FACTOR|/usr/games/mirelo"
+    [mirelo-ranking.8.gz]="NAME|docs/ranking-service.md|SYNOPSIS|OPTIONS|SUBCOMMANDS|FILES|--listen|--db|--secret|--cert|--key|--behind-proxy|--limit|--quiet|--metrics-listen|list --db|hide --db|unhide --db|backup --db|To restore|/healthz|journalctl -u mirelo-ranking|/etc/default/mirelo-ranking|/var/lib/mirelo-ranking/ranking.sqlite|examples/nginx-site.conf"
   )
   pages=$(for p in "${packages[@]}"; do find "$(root_of "$p")/usr/share/man" -type f; done)
   [ "$(echo "$pages" | xargs -n 1 basename | sort)" = "$(for p in "${packages[@]}"; do

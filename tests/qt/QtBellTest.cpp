@@ -1,11 +1,16 @@
 #include "platform/qt/QtBell.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -48,6 +53,33 @@ TEST(BellTest, WithNoSoundServerTheBellReturnsAndRingsTheXBell) {
         value.isNull() ? void(qunsetenv(name)) : void(qputenv(name, value));
     EXPECT_EQ(first, QtBell::Rang::XBell);
     EXPECT_EQ(second, QtBell::Rang::XBell);
+}
+
+// The real library on a machine without a sound card: ALSA's driver is chosen and its
+// default card is one that is not there. ALSA's complaints would go to standard error;
+// the player's terminal stays quiet.
+TEST(BellTest, WithNoSoundCardTheBellWritesNothingOnStandardError) {
+    QTemporaryDir dir;
+    const QString errors = dir.filePath(QStringLiteral("stderr"));
+    const QByteArray driver = qgetenv("CANBERRA_DRIVER"), card = qgetenv("ALSA_CARD");
+    qputenv("CANBERRA_DRIVER", "alsa");
+    qputenv("ALSA_CARD", "MireloTestNoSuchCard");
+    std::fflush(stderr);
+    const int savedStderr = ::dup(STDERR_FILENO);
+    const int errorFile = ::open(errors.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(errorFile, STDERR_FILENO);
+    QtBell bell;
+    const QtBell::Rang rang = bell.Ring();
+    std::fflush(stderr);
+    ::dup2(savedStderr, STDERR_FILENO);
+    ::close(savedStderr);
+    ::close(errorFile);
+    for (const auto &[name, value] : {std::pair{"CANBERRA_DRIVER", driver}, {"ALSA_CARD", card}})
+        value.isNull() ? void(qunsetenv(name)) : void(qputenv(name, value));
+    EXPECT_EQ(rang, QtBell::Rang::XBell);
+    QFile written(errors);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(), "");
 }
 
 // The library is loaded on the first ring; where it is not installed, the X bell

@@ -1,4 +1,5 @@
 #include "QtTestSupport.h"
+#include "game/MenuTree.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QMenu>
@@ -13,27 +14,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using test::AnswerNextPopup;
-
-// A part of the game's own tree: submenus, items that share an id, a separator, a checked
-// item, shortcut texts.
-std::vector<MenuItem> GameMenu(bool topMost) {
-    std::vector<MenuItem> levels;
-    for (std::int16_t i = 1; i <= 3; ++i)
-        levels.push_back({std::u16string(i == 1 ? u"超初級" : i == 2 ? u"初級" : u"中級"), {2, i}, u"", false, {}});
-    return {
-        {u"ゲーム(&G)",
-         {},
-         u"",
-         false,
-         {{u"始める(&S)", {1, 0}, u"F2", false, {}},
-          {u"レベル(&L)", {}, u"", false, levels},
-          {u"-", {}, u"", false, {}},
-          {u"終了(&X)", {3, 0}, u"", false, {}}}},
-        {u"オプション(&O)", {}, u"", false, {{u"常に手前に表示(&T)", {4, 0}, u"", topMost, {}}}},
-        {u"ヘルプ(&H)", {}, u"", false, {{u"ルール(&R)", {5, 0}, u"F1", false, {}}}},
-        {u"キャンセル", {6, 0}, u"", false, {}},
-    };
-}
 
 // The action reached through the given texts, opening no menu on the way.
 QAction *Find(QMenu *menu, const std::vector<QString> &path) {
@@ -61,11 +41,13 @@ TEST_F(PopupMenuTest, GivesTheChosenItemsCommand) {
         MenuCommand expected;
     };
     const std::vector<Case> cases{
-        {{u"ゲーム(&G)"_s, u"始める(&S)\tF2"_s}, {1, 0}},
-        {{u"ゲーム(&G)"_s, u"レベル(&L)"_s, u"中級"_s}, {2, 3}},
-        {{u"ゲーム(&G)"_s, u"終了(&X)"_s}, {3, 0}},
-        {{u"オプション(&O)"_s, u"常に手前に表示(&T)"_s}, {4, 0}},
-        {{u"キャンセル"_s}, {6, 0}},
+        {{u"ゲーム(&G)"_s, u"始める(&S)\tF2"_s}, {game::mnuGameStart, 0}},
+        {{u"ゲーム(&G)"_s, u"レベル(&L)"_s, u"中級"_s}, {game::Level, 3}},
+        {{u"ゲーム(&G)"_s, u"タイム報告"_s, u"総合"_s}, {game::mnuGameRanking, 5}},
+        {{u"ゲーム(&G)"_s, u"終了(&X)"_s}, {game::mnuGameExit, 0}},
+        {{u"オプション(&O)"_s, u"常に手前に表示(&T)"_s}, {game::mnuOptionTopMost, 0}},
+        {{u"ヘルプ(&H)"_s, u"ルール(&R)\tF1"_s}, {game::mnuHelpRule, 0}},
+        {{u"キャンセル"_s}, {game::mnuCancel, 0}},
     };
     for (const Case &c : cases) {
         bool found = false;
@@ -77,7 +59,7 @@ TEST_F(PopupMenuTest, GivesTheChosenItemsCommand) {
             else
                 w->close();
         });
-        const auto chosen = menu.ShowPopup(GameMenu(false));
+        const auto chosen = menu.ShowPopup(game::BuildMainMenu(false));
         SCOPED_TRACE(c.path.back().toStdString());
         EXPECT_TRUE(found);
         EXPECT_EQ(chosen, std::optional(c.expected));
@@ -92,7 +74,7 @@ TEST_F(PopupMenuTest, ClosingWithoutAChoiceGivesNothingAndShortcutsAreNotLiveKey
             if (how == Close::F2ThenEscape) QTest::keyClick(w, Qt::Key_F2);
             if (w->isVisible()) QTest::keyClick(w, Qt::Key_Escape);
         });
-        EXPECT_EQ(menu.ShowPopup(GameMenu(false)), std::nullopt) << int(how);
+        EXPECT_EQ(menu.ShowPopup(game::BuildMainMenu(false)), std::nullopt) << int(how);
     }
 }
 
@@ -111,7 +93,7 @@ TEST_F(PopupMenuTest, ShowsCheckMarksAndShortcutTextsAsGiven) {
             accessKeysKept = root && !root->actions().isEmpty() && root->actions().first()->text() == u"ゲーム(&G)"_s;
             w->close();
         });
-        EXPECT_EQ(menu.ShowPopup(GameMenu(topMost)), std::nullopt);
+        EXPECT_EQ(menu.ShowPopup(game::BuildMainMenu(topMost)), std::nullopt);
         EXPECT_EQ(seenTopMost, topMost);
         EXPECT_FALSE(anotherChecked);
         EXPECT_EQ(startText, u"始める(&S)\tF2"_s);
@@ -128,7 +110,7 @@ TEST_F(PopupMenuTest, FromTheKeyboardItOpensAtTheGivenPointOfTheWindow) {
         shownAt = w->pos();
         w->close();
     });
-    EXPECT_EQ(menu.ShowPopupAt(GameMenu(false), 48, 16), std::nullopt);
+    EXPECT_EQ(menu.ShowPopupAt(game::BuildMainMenu(false), 48, 16), std::nullopt);
     EXPECT_EQ(shownAt, window.mapToGlobal(QPoint(48, 16)));
 }
 

@@ -1,7 +1,10 @@
 #include "platform/qt/QtPlatform.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -9,6 +12,8 @@
 
 namespace mirelo::platform::qt {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // Takes the URLs the desktop would hand to the browser.
 class UrlCatcher : public QObject {
@@ -24,41 +29,81 @@ TEST(ShellTest, HandsTheUrlOverAsItIs) {
     QDesktopServices::setUrlHandler("https", &catcher, "handle");
     QtShell shell(QStringLiteral("no-such-opener")); // Qt's own ways, which take the handler
     const std::string url = "https://ranking.example.net/kovadir/ranking.php?mode=regist&id=3&score=83123&pass=Ab+/9z";
-    EXPECT_TRUE(shell.OpenUrl(url));
+    bool failed = false;
+    shell.OpenUrl(url, [&failed] { failed = true; });
     QDesktopServices::unsetUrlHandler("https");
+    EXPECT_FALSE(failed);
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.front().toEncoded().toStdString(), url);
 }
 
 // A stand-in for xdg-open: a script that records its arguments and then acts.
-QString MakeOpener(const QTemporaryDir &dir, const QString &then) {
+QString MakeOpener(const QTemporaryDir &dir, const QString &then, const QString &shell = u"/bin/sh"_s) {
     const QString path = dir.filePath(QStringLiteral("opener"));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write(QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > \"%1/args\"\n%2\n").arg(dir.path(), then).toUtf8());
+    file.write(QStringLiteral("#!%3\nprintf '%s|' \"$@\" > \"%1/args\"\n%2\n").arg(dir.path(), then, shell).toUtf8());
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 
-TEST(ShellTest, TellsWhetherTheOpenerTookTheUrl) {
+// Runs the event loop until every opener has ended (each deletes itself) and what
+// they report has run.
+void RunUntilOpenersEnd() {
+    QElapsedTimer waited;
+    waited.start();
+    while (!QCoreApplication::instance()->findChildren<QProcess *>().isEmpty() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+TEST(ShellTest, ReportsAFailureOfTheOpenerWithinItsTimeFromTheEventLoop) {
     const std::string url = "https://ranking.example.net/kovadir/ranking.php?mode=regist&id=mrlo1&score=1&pass=a";
     const struct {
         const char *then;
-        bool taken;
+        bool fails;
+        const char *interpreter = "/bin/sh";
     } cases[] = {
-        {"exit 0", true},      {"exit 3", false},  // xdg-open: no browser found
-        {"exit 4", false},                         // the action failed
-        {"kill -9 $$", false}, {"sleep 10", true}, // still waiting for its browser after the hand-off wait
+        {"exit 0", false},
+        {"exit 3", true},                           // xdg-open: no browser found
+        {"exit 4", true},                           // the action failed
+        {"kill -9 $$", true},                       // crashed
+        {"sleep 1; exit 3", false},                 // failed only after its time: the page counts as shown
+        {"exit 0", true, "/nonexistent/mirelo-sh"}, // cannot start
     };
     for (const auto &c : cases) {
         QTemporaryDir dir;
-        QtShell shell(MakeOpener(dir, QString::fromLatin1(c.then)));
-        EXPECT_EQ(shell.OpenUrl(url), c.taken) << c.then;
+        QtShell shell(MakeOpener(dir, QString::fromLatin1(c.then), QString::fromLatin1(c.interpreter)),
+                      std::chrono::milliseconds(500));
+        int failures = 0;
+        shell.OpenUrl(url, [&failures] { ++failures; });
+        EXPECT_EQ(failures, 0) << c.then; // never inside the call
+        RunUntilOpenersEnd();
+        EXPECT_EQ(failures, c.fails ? 1 : 0) << c.then << " " << c.interpreter;
+        if (c.fails && std::string(c.interpreter) != "/bin/sh") continue;
         QFile args(dir.filePath(QStringLiteral("args")));
         ASSERT_TRUE(args.open(QIODevice::ReadOnly)) << c.then;
         EXPECT_EQ(args.readAll().toStdString(), url + "|") << c.then; // one argument, as it is
     }
+}
+
+// The call returns while the opener still works; a failure that comes later, within
+// the opener's time, still reaches the player.
+TEST(ShellTest, ReturnsWhileTheOpenerWorks) {
+    QTemporaryDir dir;
+    const QString go = dir.filePath(QStringLiteral("go"));
+    QtShell shell(MakeOpener(dir, QStringLiteral("while [ ! -e '%1' ]; do sleep 0.02; done; exit 3").arg(go)),
+                  std::chrono::milliseconds(10000));
+    int failures = 0;
+    shell.OpenUrl("https://ranking.example.net/", [&failures] { ++failures; });
+    ASSERT_EQ(QCoreApplication::instance()->findChildren<QProcess *>().size(),
+              1); // still running: the call did not wait for it
+    QFile(go).open(QIODevice::WriteOnly);
+    RunUntilOpenersEnd();
+    EXPECT_EQ(failures, 1);
 }
 
 TEST(RandomSourceTest, ValuesStayInTheHalfOpenUnitInterval) {

@@ -4,6 +4,7 @@
 #include "QtDisplayCheck.h"
 #include "QtDisplayPlatform.h"
 #include "QtPlatform.h"
+#include "QtTranslations.h"
 #include "platform/Translation.h"
 
 #include <QApplication>
@@ -71,8 +72,10 @@ int RunApplication(int argc, char *argv[], const std::function<WindowEvents &(Pl
     QApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
 
     QtPlatform platform;
-    // Before the game makes its first text: it speaks the desktop's language.
+    // Before the game makes its first text: it speaks the desktop's language, and
+    // what Qt itself draws in the window (a line edit's menu, standard buttons) follows.
     StartTranslation(platform.LocaleDirectory());
+    const auto qtTexts = InstallQtTranslations(QLocale(QString::fromStdString(GameLanguage())));
     bool started = false;
     CloseOnTerminationSignal(platform, started, app);
     WindowEvents &events = startGame(platform.Get());

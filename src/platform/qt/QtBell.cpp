@@ -9,6 +9,23 @@
 
 namespace mirelo::platform::qt {
 
+namespace {
+// ALSA's library reports every failure to open a device on standard error by
+// default, so a machine without a sound card would print a screenful at the first
+// beep, which then rings the X bell anyway. Its error handler is process-wide and
+// this program makes no other use of ALSA: the messages go nowhere. The library
+// stays loaded, as the sound driver that uses it does.
+extern "C" void IgnoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
+
+void SilenceAlsaErrors() {
+    using ErrorHandler = void (*)(const char *, int, const char *, int, const char *, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    void *alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    if (auto *set = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
+}
+} // namespace
+
 // The few entry points the bell uses, looked up in the library loaded on the first
 // ring, and the one context opened with them.
 struct QtBell::Canberra {
@@ -64,6 +81,7 @@ int QtBell::PlayThroughCanberra(const char *eventId) {
     if (!canberra_) {
         canberra_ = Canberra::Load(library_);
         if (!canberra_) return CA_ERROR_NOTAVAILABLE;
+        SilenceAlsaErrors();
         if (const int error = canberra_->create(&canberra_->context); error != CA_SUCCESS) return error;
         const QByteArray name = QCoreApplication::applicationName().toUtf8();
         canberra_->changeProps(canberra_->context, CA_PROP_APPLICATION_NAME, name.constData(), CA_PROP_APPLICATION_ID,

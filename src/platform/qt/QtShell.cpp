@@ -4,20 +4,29 @@
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace mirelo::platform::qt {
 
 namespace {
-// How long the opener may take to say whether a browser took the URL. Some openers
-// wait for the browser they start; after this the hand-off counts as done.
-constexpr int kHandOffWaitMs = 2000;
+// The failure's box is modal: it runs from the event loop, outside the process's
+// own signal, which may then go on to delete the process.
+void ReportLater(const std::shared_ptr<std::function<void()>> &onFailure) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [onFailure] { (*onFailure)(); });
+}
 } // namespace
 
-bool QtShell::OpenUrl(const std::string &url) {
+void QtShell::OpenUrl(const std::string &url, std::function<void()> onFailure) {
     const QUrl target = QUrl::fromEncoded(QByteArray::fromStdString(url));
     const QString opener = QStandardPaths::findExecutable(opener_);
-    if (opener.isEmpty()) return QDesktopServices::openUrl(target);
+    if (opener.isEmpty()) {
+        // Qt starts the browser it finds without waiting for it.
+        if (!QDesktopServices::openUrl(target)) onFailure();
+        return;
+    }
 
     // Kept past this call, so that an opener still waiting for its browser is not
     // killed; it deletes itself when it ends.
@@ -26,18 +35,22 @@ bool QtShell::OpenUrl(const std::string &url) {
     process->setArguments({QString::fromLatin1(target.toEncoded())});
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    process->start();
-    if (!process->waitForStarted(kHandOffWaitMs)) {
-        delete process;
-        return false;
-    }
-    if (process->waitForFinished(kHandOffWaitMs)) {
-        const bool taken = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    auto *handOff = new QTimer(process);
+    handOff->setSingleShot(true);
+    const auto failure = std::make_shared<std::function<void()>>(std::move(onFailure));
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failure](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return; // a crash ends in finished as well
         process->deleteLater();
-        return taken;
-    }
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    return true;
+        ReportLater(failure);
+    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, handOff, failure](int exitCode, QProcess::ExitStatus status) {
+                         const bool failed = status != QProcess::NormalExit || exitCode != 0;
+                         if (failed && handOff->isActive()) ReportLater(failure);
+                         process->deleteLater();
+                     });
+    handOff->start(handOffTime_);
+    process->start();
 }
 
 } // namespace mirelo::platform::qt
