@@ -8,57 +8,62 @@ namespace {
 
 // In the order of the painter's shapes (TileShapes.cpp).
 constexpr std::array<std::u16string_view, kNamedShapeCount> kShapeNames{{
-    u"丸",
-    u"四角",
-    u"三角",
-    u"ひし形",
-    u"星",
-    u"ハート",
-    u"十字",
-    u"三日月",
-    u"矢印",
-    u"稲妻",
-    u"しずく",
-    u"クローバー",
-    u"砂時計",
-    u"雲",
+    // TRANSLATORS: a shape of the pictures, named by a screen reader.
+    TrLater(u"丸"),
+    TrLater(u"四角"),
+    TrLater(u"三角"),
+    TrLater(u"ひし形"),
+    TrLater(u"星"),
+    TrLater(u"ハート"),
+    TrLater(u"十字"),
+    TrLater(u"三日月"),
+    TrLater(u"矢印"),
+    TrLater(u"稲妻"),
+    TrLater(u"しずく"),
+    TrLater(u"クローバー"),
+    TrLater(u"砂時計"),
+    TrLater(u"雲"),
 }};
 
-template <typename... Parts>
-std::u16string Join(Parts... parts) {
-    std::u16string text;
-    (text.append(parts), ...);
-    return text;
-}
+// How a fill names its tile, and whether the pattern takes the colour's noun
+// rather than the form that stands before a noun.
+struct FillWords {
+    std::u16string_view pattern;
+    bool colourNoun;
+};
+
+// In the order of the painter's styles (TilePainter.cpp).
+constexpr std::array<FillWords, kNamedStyleCount> kFillNames{{
+    // TRANSLATORS: a picture's name: a {shape} filled with {colour} ("赤い丸": red circle).
+    {TrLater(u"{colour}{shape}"), false},
+    // TRANSLATORS: a picture's name: a thick {colour} rim around white ("白抜きの赤い丸":
+    // hollow red circle).
+    {TrLater(u"白抜きの{colour}{shape}"), false},
+    // TRANSLATORS: a picture's name: horizontal {colour} and white stripes.
+    {TrLater(u"{colour}横じまの{shape}"), false},
+    // TRANSLATORS: a picture's name: white squares in a {colour} lattice.
+    {TrLater(u"{colour}格子の{shape}"), false},
+    // TRANSLATORS: a picture's name: the left half {colour}, the right half white.
+    {TrLater(u"左半分が{colour}の{shape}"), true},
+    // TRANSLATORS: a picture's name: {colour} and white rings, as on a target.
+    {TrLater(u"{colour}的模様の{shape}"), false},
+    // TRANSLATORS: a picture's name: {colour} and white squares, as on a checkerboard.
+    {TrLater(u"{colour}市松模様の{shape}"), false},
+    // TRANSLATORS: a picture's name: the top half {colour}, the bottom half black.
+    {TrLater(u"上が{colour}で下が黒の{shape}"), true},
+    // TRANSLATORS: a picture's name: diagonal {colour} and white stripes.
+    {TrLater(u"{colour}斜めじまの{shape}"), false},
+}};
 
 } // namespace
 
-std::u16string TileName(int tile) {
+TileWords WordsOfTile(int tile) {
     if (tile < 0 || tile >= kNamedShapeCount * kNamedStyleCount) throw std::out_of_range("tile");
     const int shape = ShapeOfTile(tile), style = StyleOfTile(tile);
-    const std::u16string_view name = kShapeNames[static_cast<std::size_t>(shape)];
+    const FillWords &fill = kFillNames[static_cast<std::size_t>(style)];
     const TileColour &colour = kTileColours[static_cast<std::size_t>(ColourOfTile(shape, style))];
-    // In the order of the painter's styles (TilePainter.cpp).
-    switch (style) {
-    case 0: // solid
-        return Join(colour.attributive, name);
-    case 1: // a thick coloured rim around white
-        return Join(u"白抜きの", colour.attributive, name);
-    case 2:
-        return Join(colour.attributive, u"横じまの", name);
-    case 3: // white squares in a coloured lattice
-        return Join(colour.attributive, u"格子の", name);
-    case 4: // coloured left half, white right half
-        return Join(u"左半分が", colour.noun, u"の", name);
-    case 5: // rings around the shape's thickest point
-        return Join(colour.attributive, u"的模様の", name);
-    case 6:
-        return Join(colour.attributive, u"市松模様の", name);
-    case 7: // coloured top half, dark bottom half
-        return Join(u"上が", colour.noun, u"で下が黒の", name);
-    default: // 8
-        return Join(colour.attributive, u"斜めじまの", name);
-    }
+    return {fill.pattern, fill.colourNoun ? colour.noun : colour.attributive,
+            kShapeNames[static_cast<std::size_t>(shape)]};
 }
 
 } // namespace mirelo::assets

@@ -3,8 +3,9 @@
 #   cmake -DDOMAIN=mirelo|mirelo-ranking -DSOURCE_ROOT=DIR -DXGETTEXT=PATH -DVERSION=V -DBUGS=URL
 #         -P ExtractTexts.cmake POT
 # mirelo, the game: the texts marked by Tr, TrFormat and TrLater (see
-# src/platform/Translation.h), the desktop entry's names, comment and keywords, and
-# the AppStream metadata's name and summary (its/metainfo.its).
+# src/platform/Translation.h, and assets/TileNames.h for the pictures' words), the
+# desktop entry's names, comment and keywords, and the AppStream metadata's name and
+# summary (its/metainfo.its).
 # mirelo-ranking, the service's pages: the texts marked by PageText, PageFormat and
 # PageTextLater (see server/PageText.h), and the game's words the pages use.
 math(EXPR _last "${CMAKE_ARGC} - 1")
@@ -13,6 +14,8 @@ set(_common --from-code=UTF-8 --add-comments=TRANSLATORS: --sort-by-file --packa
   --package-version=${VERSION} --msgid-bugs-address=${BUGS} --output=${_pot})
 if(DOMAIN STREQUAL "mirelo")
   file(GLOB_RECURSE _sources RELATIVE ${SOURCE_ROOT} ${SOURCE_ROOT}/src/*.cpp ${SOURCE_ROOT}/src/*.h)
+  # The words of the pictures' names, kept beside the painter.
+  list(APPEND _sources assets/TileNames.h assets/TileNames.cpp)
   list(SORT _sources)
   list(JOIN _sources "|" _sources)
   # One xgettext run each, its arguments separated by "|".

@@ -1,5 +1,6 @@
 #include "NameRules.h"
 
+#include "PageText.h"
 #include "Utf8.h"
 #include "store/BestTimeLayout.h"
 
@@ -352,31 +353,35 @@ std::string LookalikeKey(std::string_view utf8) {
 std::string NameFaultSentence(NameFault fault) {
     switch (fault) {
     case NameFault::NotText:
-        return "読み取れない文字が送られたので、名前を入力し直してください。";
+        return PageText("読み取れない文字が送られたので、名前を入力し直してください。");
     case NameFault::Empty:
-        return "名前を入力してください。";
+        return PageText("名前を入力してください。");
     case NameFault::Invisible:
-        return "目に見える文字を含む名前にしてください。";
+        return PageText("目に見える文字を含む名前にしてください。");
     case NameFault::Control:
-        return "改行や制御文字を名前から取り除いてください。";
+        return PageText("改行や制御文字を名前から取り除いてください。");
     case NameFault::PrivateUse:
-        return "外字（私用領域の文字）を名前から取り除いてください。";
+        return PageText("外字（私用領域の文字）を名前から取り除いてください。");
     case NameFault::Unassigned:
-        return "Unicode で定められていない文字を名前から取り除いてください。";
+        return PageText("Unicode で定められていない文字を名前から取り除いてください。");
     case NameFault::BidiFormatting:
-        return "文字の向きを変える制御文字を名前から取り除いてください。";
+        return PageText("文字の向きを変える制御文字を名前から取り除いてください。");
     case NameFault::StackedMarks:
-        return "一つの文字に重ねる記号（結合文字）は " + std::to_string(kMostMarksPerBase) + " つまでにしてください。";
+        // TRANSLATORS: {count} is the most combining marks one character may carry (3).
+        return PageFormat("一つの文字に重ねる記号（結合文字）は {count} つまでにしてください。",
+                          {{"count", std::to_string(kMostMarksPerBase)}});
     case NameFault::TooLong:
-        return "名前は " + std::to_string(store::besttime::kMaxNameUnits) + " 文字までにしてください。";
+        // TRANSLATORS: {count} is the most characters a name may have (127).
+        return PageFormat("名前は {count} 文字までにしてください。",
+                          {{"count", std::to_string(store::besttime::kMaxNameUnits)}});
     case NameFault::HiddenFormat:
-        return "目に見えない文字（ゼロ幅スペースなど）を名前から取り除いてください。";
+        return PageText("目に見えない文字（ゼロ幅スペースなど）を名前から取り除いてください。");
     case NameFault::MixedScripts:
-        return "ラテン文字とキリル文字のように、見分けにくい種類の文字を混ぜない名前にしてください。";
+        return PageText("ラテン文字とキリル文字のように、見分けにくい種類の文字を混ぜない名前にしてください。");
     case NameFault::MixedDigits:
-        return "種類の違う数字を混ぜない名前にしてください。";
+        return PageText("種類の違う数字を混ぜない名前にしてください。");
     case NameFault::LooksLikeAnother:
-        return "ランキングにある名前とよく似ているので、別の名前にしてください。";
+        return PageText("ランキングにある名前とよく似ているので、別の名前にしてください。");
     }
     return {};
 }

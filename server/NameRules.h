@@ -50,7 +50,7 @@ std::string LookalikeKey(std::string_view utf8);
 // searches): nothing when the bytes are not UTF-8.
 std::optional<std::string> NormalizeName(std::string_view utf8);
 
-// The one short sentence, in Japanese, that says what to change.
+// The one short sentence that says what to change, in the pages' language.
 std::string NameFaultSentence(NameFault fault);
 
 } // namespace mirelo::ranking

@@ -222,8 +222,7 @@ void RankingService::Post(const HttpRequest &request, HttpResponse &response) {
         metrics::CountRefusal(metrics::Refusal::Name);
         const std::string typed = fault == NameFault::NotText ? std::string() : *name;
         Answer(response, 400,
-               ReportPage(report, store_.RankOf(report.board, report.score), *token, typed,
-                          PageText(NameFaultSentence(fault))));
+               ReportPage(report, store_.RankOf(report.board, report.score), *token, typed, NameFaultSentence(fault)));
     };
     if (const NameFault *fault = std::get_if<NameFault>(&checked)) return refuseName(*fault);
     const std::string &accepted = std::get<std::string>(checked);

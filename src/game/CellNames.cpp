@@ -1,19 +1,38 @@
 #include "CellNames.h"
 
-#include "TimeText.h"
+#include "platform/Translation.h"
+
+#include <cstdint>
 
 namespace mirelo::game {
 
+std::u16string BoardName() {
+    // TRANSLATORS: what a screen reader calls the board, a table of panels.
+    return platform::Tr(u"盤");
+}
+
 std::u16string CellName(CellPos cell, platform::CellFace face, std::u16string_view picture) {
-    std::u16string name = DecimalText(cell.row + 1) + u" 行 " + DecimalText(cell.col + 1) + u" 列、";
-    if (face == platform::CellFace::Down) return name + u"裏向き";
-    name += picture;
-    if (face == platform::CellFace::Found) name += u"、そろった";
-    return name;
+    using platform::TrFormat;
+    const std::int64_t row = cell.row + 1, col = cell.col + 1;
+    switch (face) {
+    case platform::CellFace::Down:
+        // TRANSLATORS: a panel as a screen reader names it: its row and column, face down.
+        return TrFormat(u"{row} 行 {col} 列、裏向き", {{u"row", row}, {u"col", col}});
+    case platform::CellFace::Up:
+        // TRANSLATORS: a panel that shows its picture; {picture} is the picture's name.
+        return TrFormat(u"{row} 行 {col} 列、{picture}",
+                        {{u"row", row}, {u"col", col}, {u"picture", std::u16string(picture)}});
+    case platform::CellFace::Found:
+        // TRANSLATORS: a panel whose pair is found; {picture} is the picture's name.
+        return TrFormat(u"{row} 行 {col} 列、{picture}、そろった",
+                        {{u"row", row}, {u"col", col}, {u"picture", std::u16string(picture)}});
+    }
+    return {};
 }
 
 std::u16string PictureText(const std::optional<std::u16string> &name, int picture) {
-    return name ? *name : u"絵 " + DecimalText(picture + 1);
+    // TRANSLATORS: a picture of the player's own strip, which has no names: its number.
+    return name ? *name : platform::TrFormat(u"絵 {number}", {{u"number", std::int64_t{picture + 1}}});
 }
 
 std::vector<platform::AccessibleCell> DescribeCells(const BoardGrid &data, const BoardGrid &shown, bool preview,

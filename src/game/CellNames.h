@@ -12,14 +12,15 @@
 
 namespace mirelo::game {
 
-// The name of the board's table.
-inline constexpr std::u16string_view kBoardName = u"盤";
+// The name of the board's table, in the game's language.
+std::u16string BoardName();
 
 // "1 行 2 列、裏向き", "1 行 2 列、赤い丸", "1 行 2 列、赤い丸、そろった"; rows and columns
-// count from 1.
+// count from 1. In the game's language; `picture` is already.
 std::u16string CellName(CellPos cell, platform::CellFace face, std::u16string_view picture);
 
-// The picture's own name, or "絵 17" for picture 16 of a strip without names.
+// The picture's own name, or "絵 17" (in the game's language) for picture 16 of a
+// strip without names.
 std::u16string PictureText(const std::optional<std::u16string> &name, int picture);
 
 // Every cell of the board, row by row. `shown` is the board as the window shows it,

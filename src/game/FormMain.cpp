@@ -157,7 +157,7 @@ void FormMain::Draw(bool newBoard) {
 
 void FormMain::PublishCells(bool newBoard) {
     platform::AccessibleBoard &access = platform_.access;
-    access.ShowCells(std::u16string(kBoardName), board_.Cols(), board_.Rows(),
+    access.ShowCells(BoardName(), board_.Cols(), board_.Rows(),
                      DescribeCells(board_, ShownBoard(), preview_, play_, access), newBoard);
     if (newBoard) access.SetFocusCell(focus_.cell.col, focus_.cell.row);
 }

@@ -1,6 +1,8 @@
 // The names of the pictures, as a screen reader says them: one for every tile, each
-// different, and each saying the colour the tile is drawn in.
+// different, and each saying the colour the tile is drawn in. Here in the game's
+// own Japanese (no catalogue is opened); tests/i18n reads them in English.
 #include "TileNames.h"
+#include "platform/TileNameText.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -14,20 +16,20 @@ using mirelo::assets::ColourOfTile;
 using mirelo::assets::kTileColours;
 using mirelo::assets::ShapeOfTile;
 using mirelo::assets::StyleOfTile;
-using mirelo::assets::TileName;
+using mirelo::platform::TileNameText;
 
 constexpr int kTiles = 126;
 
 TEST(TileNamesTest, EveryTileHasItsOwnShortName) {
     std::set<std::u16string> names;
     for (int tile = 0; tile < kTiles; ++tile) {
-        const std::u16string name = TileName(tile);
+        const std::u16string name = TileNameText(tile);
         EXPECT_FALSE(name.empty()) << tile;
         EXPECT_LE(name.size(), 16u) << tile; // short enough to hear while playing
         names.insert(name);
     }
     EXPECT_EQ(names.size(), std::size_t(kTiles));
-    EXPECT_THROW(TileName(kTiles), std::out_of_range);
+    EXPECT_THROW(TileNameText(kTiles), std::out_of_range);
 }
 
 TEST(TileNamesTest, NamesSayShapeFillAndColour) {
@@ -44,7 +46,7 @@ TEST(TileNamesTest, NamesSayShapeFillAndColour) {
         {125, u"水色の斜めじまの雲"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TileName(c.tile), c.name) << c.tile;
+        EXPECT_EQ(TileNameText(c.tile), c.name) << c.tile;
 }
 
 // The colour a name says is the colour the strip shows most in that tile, after the

@@ -5,6 +5,7 @@
 #                                            prints the time the game showed
 #        screen_reader_game.py listing NAME TIME
 #                                            the best-time listing holds NAME and TIME
+#        screen_reader_game.py english       the first board reads in English
 # Run with Debian's own interpreter (/usr/bin/python3), which has pyatspi.
 import re
 import subprocess
@@ -15,6 +16,7 @@ import pyatspi
 from gi.repository import GLib
 
 CELL = re.compile(r"^(\d+) 行 (\d+) 列、(.+)$")
+ENGLISH_CELL = re.compile(r"^Row (\d+), column (\d+), (.+)$")
 FACE_DOWN = "裏向き"
 FOUND = "、そろった"
 
@@ -97,7 +99,7 @@ def table():
     return find(game(), lambda a: a.getRole() == pyatspi.ROLE_TABLE)
 
 
-def read_board(rows, cols):
+def read_board(rows, cols, cell_name=CELL):
     """The board's cells, checked to be one per panel with their row and column,
     as a list of what each shows (row by row); None while the board has another size."""
     board = table()
@@ -114,7 +116,7 @@ def read_board(rows, cols):
             cell = grid.getAccessibleAt(r, c)
             if cell.getRole() != pyatspi.ROLE_TABLE_CELL:
                 fail(f"cell {r},{c} has the role {cell.getRoleName()}")
-            m = CELL.match(cell.name)
+            m = cell_name.match(cell.name)
             if not m or (int(m.group(1)), int(m.group(2))) != (r + 1, c + 1):
                 fail(f"cell {r},{c} is named {cell.name!r}")
             shown.append(m.group(3))
@@ -278,9 +280,22 @@ def listing(name, shown_time):
         fail(f"the stored best time reads {said!r}")
 
 
+def english():
+    # Level 3's preview under an English locale: the table, its cells and every
+    # picture named in English, each picture twice.
+    pictures = wait_for("level 3's board", lambda: read_board(4, 6, ENGLISH_CELL))
+    if table().name != "Board":
+        fail(f"the board is named {table().name!r}")
+    if any(not re.fullmatch(r"[a-z][a-z -]*", p) or pictures.count(p) != 2 for p in pictures):
+        fail(f"the preview does not name each picture twice in English: {pictures}")
+    print_tree("level 3, preview, in English")
+
+
 if __name__ == "__main__":
     wait_for("the game on the accessibility bus", game, timeout=20)
     if sys.argv[1] == "play":
         play(sys.argv[2])
+    elif sys.argv[1] == "english":
+        english()
     else:
         listing(sys.argv[2], sys.argv[3])

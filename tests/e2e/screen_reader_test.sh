@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end: a whole level 1 game played by keyboard alone and read through the
 # accessibility bus (AT-SPI) as a screen reader reads it; then the best time as the
-# next start lists it.
+# next start lists it, and the board read in English under an English locale.
 # usage: screen_reader_test.sh <directory of the built program>
 source "$(dirname "$0")/e2e_lib.sh"
 [ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
@@ -33,3 +33,14 @@ xdotool windowactivate --sync "$GAME_WINDOW"
 /usr/bin/python3 "$player" listing keyboard "$time_shown" || fail "the best time was not kept"
 stop_game
 echo "best time kept: keyboard, $time_shown"
+
+# Under an English locale (made by the translation tests' set-up) the board reads
+# in English.
+if locale -a | grep -qx en_US.utf8; then
+  GAME_RUNNER=(env LC_ALL=en_US.UTF-8)
+  start_game
+  /usr/bin/python3 "$player" english || fail "the board does not read in English"
+  stop_game
+else
+  echo "no en_US.UTF-8 locale: the board in English is not read"
+fi

@@ -8,6 +8,7 @@
 #include "game/GuardFailureText.h"
 #include "game/SaveFailureText.h"
 #include "game/TimeText.h"
+#include "platform/TileNameText.h"
 #include "platform/Translation.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -53,13 +55,17 @@ struct Shown {
     std::vector<std::u16string> menu;
     std::u16string rules;
     std::u16string highScores;
-    std::vector<std::u16string> gameEnd; // the time, the name box's title, the new listing
-    std::vector<std::u16string> all;     // every text, the three above included
+    std::vector<std::u16string> gameEnd;  // the time, the name box's title, the new listing
+    std::vector<std::u16string> board;    // what a screen reader reads of the board (below)
+    std::vector<std::u16string> pictures; // the names of the game's own pictures
+    std::vector<std::u16string> all;      // every text, those above included
 };
 
 // Plays through every box the game has: the menu, a whole level-1 game with a new
 // best time and its listing, the rules, About, the time report (refused, and with no
-// browser), and the texts of a failed save and of the start-up guard.
+// browser), and the texts of a failed save and of the start-up guard. On the way,
+// the board's cells as a screen reader reads them: the table's name, a panel face
+// down, open, found, and open with a picture of a strip without names.
 Shown ShowEverything() {
     const std::filesystem::path directory =
         std::filesystem::temp_directory_path() / ("mirelo-shown-texts-" + std::to_string(::getpid()));
@@ -84,8 +90,17 @@ Shown ShowEverything() {
         fake.dialogs.inputAnswers = {u"Taro"};
         fake.clock.now = 5000;
         form.StartGame();
+        shown.board = {fake.access.tableName, fake.access.CellNameAt(0, 0)};
         fake.clock.now = 5000 + 83'123;
-        click(1, 0), click(0, 1), click(2, 0), click(1, 1), click(0, 0), click(2, 1);
+        click(1, 0);
+        shown.board.push_back(fake.access.CellNameAt(1, 0));
+        click(0, 1);
+        shown.board.push_back(fake.access.CellNameAt(0, 1));
+        fake.access.stripHasNames = false;
+        click(2, 0);
+        shown.board.push_back(fake.access.CellNameAt(2, 0));
+        fake.access.stripHasNames = true;
+        click(1, 1), click(0, 0), click(2, 1);
         shown.gameEnd = {fake.dialogs.messages.at(1).text, fake.dialogs.inputs.at(0).title,
                          fake.dialogs.messages.at(2).text};
 
@@ -107,7 +122,10 @@ Shown ShowEverything() {
     shown.all.push_back(game::SaveFailureText(store::ScoreFileError("no file name", "/home/player/Mirelo.dat", {})));
     shown.all.push_back(game::GuardFailureText("/tmp/mirelo-1000"));
     shown.all.push_back(game::FormatTime(3'723'004));
-    shown.all.insert(shown.all.end(), shown.menu.begin(), shown.menu.end());
+    for (int tile = 0; tile < 126; ++tile)
+        shown.pictures.push_back(platform::TileNameText(tile));
+    for (const auto *texts : {&shown.menu, &shown.board, &shown.pictures})
+        shown.all.insert(shown.all.end(), texts->begin(), texts->end());
     return shown;
 }
 
@@ -145,6 +163,12 @@ TEST_F(ShownTexts, AreTheGamesOwnUnlessTheLanguageHasACatalogue) {
     if (Expected() != "ja") GTEST_SKIP() << "compared with the English texts below";
     for (std::size_t i = 0; i < source->all.size(); ++i)
         EXPECT_EQ(translated->all[i], source->all[i]) << Utf8(source->all[i]);
+    // The screen reader's words, as they were before any catalogue.
+    EXPECT_EQ(translated->board,
+              (std::vector<std::u16string>{u"盤", u"1 行 1 列、裏向き", u"1 行 2 列、picture A-0",
+                                           u"2 行 1 列、picture A-0、そろった", u"1 行 3 列、絵 2"}));
+    EXPECT_EQ(translated->pictures.at(14), u"白抜きの黄緑の丸");
+    EXPECT_EQ(translated->pictures.at(98 + 7), u"上が赤で下が黒の三日月");
 }
 
 TEST_F(ShownTexts, AreEnglishUnderAnEnglishLocale) {
@@ -175,6 +199,33 @@ TEST_F(ShownTexts, AreEnglishUnderAnEnglishLocale) {
     EXPECT_EQ(translated->gameEnd[0], u"Your time: 0:01:23.123");
     EXPECT_EQ(translated->gameEnd[1], u"New Best Time: 0:01:23.123");
     EXPECT_TRUE(translated->gameEnd[2].starts_with(u"Level 1\nTaro\n0:01:23.123\n\nLevel 2\nNo name\n"));
+}
+
+TEST_F(ShownTexts, TheBoardReadsInEnglishUnderAnEnglishLocale) {
+    if (Expected() != "en") GTEST_SKIP() << "under " << Expected();
+    EXPECT_EQ(translated->board,
+              (std::vector<std::u16string>{u"Board", u"Row 1, column 1, face down", u"Row 1, column 2, picture A-0",
+                                           u"Row 2, column 1, picture A-0, matched", u"Row 1, column 3, Picture 2"}));
+    // Every fill of the pictures, and colours named alike before a noun and alone.
+    const struct {
+        int tile;
+        std::u16string name;
+    } cases[] = {
+        {0, u"red circle"},
+        {10, u"purple drop"},
+        {14, u"hollow yellow-green circle"},
+        {28 + 1, u"pink square with horizontal stripes"},
+        {42 + 2, u"light blue triangle with a lattice"},
+        {56, u"circle with its left half brown"},
+        {70 + 4, u"indigo star with target rings"},
+        {84 + 13, u"gray checkered cloud"},
+        {98 + 7, u"crescent with its top red and its bottom black"},
+        {125, u"light blue cloud with diagonal stripes"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(translated->pictures.at(std::size_t(c.tile)), c.name) << c.tile;
+    // Told apart in English too, where the two forms of a colour are one word.
+    EXPECT_EQ(std::set(translated->pictures.begin(), translated->pictures.end()).size(), translated->pictures.size());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The names a player may register: readable text, normalized, within the file's limit.
 #include "NameRules.h"
 #include "NameTables.h"
+#include "PageText.h"
 
 #include <gtest/gtest.h>
 
@@ -90,11 +91,24 @@ TEST(NameRules, NormalizedTrimmedNamesOrTheirFault) {
 }
 
 TEST(NameRules, EveryFaultHasOneSentenceAndNormalizingKeepsWhatTheRulesRefuse) {
+    std::set<std::string> english;
     for (int fault = static_cast<int>(NameFault::NotText); fault <= static_cast<int>(NameFault::LooksLikeAnother);
          ++fault) {
         const std::string sentence = NameFaultSentence(static_cast<NameFault>(fault));
         EXPECT_TRUE(sentence.ends_with("。")) << fault;
         EXPECT_EQ(sentence.find("。"), sentence.size() - std::string("。").size()) << sentence;
+        // On an English page, English: no byte of a Japanese character's (E3 to E9 lead them).
+        const PageLanguageScope scope("en");
+        const std::string translated = NameFaultSentence(static_cast<NameFault>(fault));
+        EXPECT_TRUE(translated.ends_with(".")) << translated;
+        EXPECT_EQ(translated.find_first_of("\xe3\xe4\xe5\xe6\xe7\xe8\xe9\xef"), std::string::npos) << translated;
+        english.insert(translated);
+    }
+    EXPECT_EQ(english.size(), std::size_t(NameFault::LooksLikeAnother) - std::size_t(NameFault::NotText) + 1);
+    EXPECT_EQ(NameFaultSentence(NameFault::TooLong), "名前は 127 文字までにしてください。");
+    {
+        const PageLanguageScope scope("en");
+        EXPECT_EQ(NameFaultSentence(NameFault::TooLong), "Please keep the name to 127 characters or fewer.");
     }
     EXPECT_EQ(NormalizeName(" Jose\u0301\u200B"), "Jos\u00E9");
     EXPECT_EQ(NormalizeName("\u200B"), "");

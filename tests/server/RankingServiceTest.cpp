@@ -119,6 +119,15 @@ TEST_F(RankingServiceTest, PagesFollowTheBrowsersLanguage) {
     EXPECT_NE(ranking->body.find("<h1>Ranking: Very Easy</h1>"), std::string::npos);
     EXPECT_NE(ranking->body.find("Taro’s time is registered at rank 1."), std::string::npos);
     EXPECT_NE(ranking->body.find("<th class=\"time\">Time</th>"), std::string::npos);
+    // A name the rules refuse: the form again, saying in English what to change.
+    const auto slower = Client().Get(ReportPath("mrlo1", 84000, report::LEVEL_KEY_BASE), english);
+    ASSERT_TRUE(slower);
+    const auto refused = Client().Post(
+        std::string(kRankingPath), english,
+        httplib::Params{{"mode", "regist"}, {"token", TokenOf(slower->body)}, {"name", std::string(128, 'a')}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_NE(refused->body.find("Please keep the name to 127 characters or fewer."), std::string::npos);
     const auto missing = Client().Get("/nowhere", english);
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);

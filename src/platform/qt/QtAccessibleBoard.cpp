@@ -3,6 +3,7 @@
 #include "QtBoardAccessibility.h"
 #include "QtText.h"
 #include "TileNames.h"
+#include "platform/TileNameText.h"
 
 #include <QAccessible>
 
@@ -77,7 +78,7 @@ void QtAccessibleBoard::AnnounceFocus() {
 std::optional<std::u16string> QtAccessibleBoard::PictureName(int picture) {
     if (!stripHasNames_ || picture < 0 || picture >= assets::kNamedShapeCount * assets::kNamedStyleCount)
         return std::nullopt;
-    return assets::TileName(picture);
+    return TileNameText(picture);
 }
 
 } // namespace mirelo::platform::qt

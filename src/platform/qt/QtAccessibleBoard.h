@@ -20,7 +20,8 @@ public:
     void ShowCells(const std::u16string &tableName, int cols, int rows, const std::vector<AccessibleCell> &cells,
                    bool newBoard) override;
     void SetFocusCell(int col, int row) override;
-    // The names of assets/TileNames, unless the strip is the player's own.
+    // The names of assets/TileNames in the game's language, unless the strip is the
+    // player's own.
     std::optional<std::u16string> PictureName(int picture) override;
     void SetStripHasNames(bool hasNames) { stripHasNames_ = hasNames; }
 
