@@ -5,6 +5,7 @@
 #include <microhttpd.h>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -16,10 +17,13 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string_view>
 
 namespace mirelo::ranking {
@@ -85,12 +89,51 @@ std::string AddressText(const sockaddr *address) {
     return {};
 }
 
-// As many connections as open files allow, less a few for the database and the logs.
-unsigned ConnectionLimit() {
+// Open files kept for the database, the logs, the metrics listener and its clients,
+// and a second daemon while a certificate is reloaded.
+constexpr unsigned kReservedFiles = 128;
+// What the kernel may hold for one connection: an answer or two waiting to be sent,
+// a head coming in (it doubles these for its bookkeeping).
+constexpr int kSendBufferBytes = 16 * 1024;
+constexpr int kReceiveBufferBytes = 16 * 1024;
+// The library's memory of one connection: a head of kMostHeadBytes with its fields,
+// and room left for the answer that refuses a longer one.
+constexpr std::size_t kConnectionMemory = 2 * kMostHeadBytes;
+// How often the deadlines are looked at.
+constexpr std::chrono::milliseconds kSweepInterval{250};
+
+// The soft limit of open files: from getrlimit, or from /proc/self/limits where a
+// system call filter refuses getrlimit. None when neither tells.
+std::optional<std::uint64_t> OpenFileLimit() {
+    constexpr std::uint64_t kUnlimited = std::uint64_t{1} << 20;
     rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return 60000;
-    return static_cast<unsigned>(std::clamp<rlim_t>(files.rlim_cur, 128, 65536) - 64);
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0)
+        return files.rlim_cur == RLIM_INFINITY ? kUnlimited : std::uint64_t{files.rlim_cur};
+    std::ifstream limits("/proc/self/limits");
+    for (std::string line; std::getline(limits, line);) {
+        if (!line.starts_with("Max open files")) continue;
+        std::istringstream fields(line.substr(std::string_view("Max open files").size()));
+        std::string soft;
+        fields >> soft;
+        if (soft == "unlimited") return kUnlimited;
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(soft.data(), soft.data() + soft.size(), value);
+        if (error == std::errc() && end == soft.data() + soft.size()) return value;
+    }
+    return std::nullopt;
 }
+
+// As many connections as the open files allow, less the reserve.
+unsigned ConnectionLimitOfFiles() {
+    const std::optional<std::uint64_t> files = OpenFileLimit();
+    if (!files) throw HttpServerError("cannot read the limit of open files (getrlimit and /proc/self/limits)");
+    if (*files < kReservedFiles + 16)
+        throw HttpServerError("the limit of open files, " + std::to_string(*files) +
+                              ", leaves no room for connections");
+    return static_cast<unsigned>(std::min<std::uint64_t>(*files, 1u << 20) - kReservedFiles);
+}
+
+std::int64_t SteadyNow() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
 std::string Lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -114,10 +157,22 @@ constexpr std::array<std::string_view, 11> kClientFaults = {
     "Error: received handshake message out of context", // a TLS handshake that failed
 };
 
-void LogLibraryFault(void *, const char *format, va_list arguments) {
+// Said when the library refuses a connection for want of room.
+constexpr std::array<std::string_view, 2> kRefusals = {"Server reached connection limit", "Too many open files"};
+
+// The status of the last head the library refused in this thread before its request
+// line was whole (too long for the connection's memory); 0: none since.
+thread_local int refusedRequestLine = 0;
+
+void LogLibraryFault(void *cls, const char *format, va_list arguments) {
     std::array<char, 512> text{};
     std::vsnprintf(text.data(), text.size(), format, arguments);
     std::string line = text.data();
+    constexpr std::string_view kAnswered = "Error processing request (HTTP response code is ";
+    if (line.starts_with(kAnswered))
+        std::from_chars(line.data() + kAnswered.size(), line.data() + line.size(), refusedRequestLine);
+    for (const std::string_view refusal : kRefusals)
+        if (line.find(refusal) != std::string::npos) static_cast<HttpHandler *>(cls)->ConnectionRefused();
     for (const std::string_view fault : kClientFaults)
         if (line.starts_with(fault)) return;
     while (!line.empty() && line.back() == '\n')
@@ -137,17 +192,103 @@ std::string NextRequestId() {
 
 } // namespace
 
+// One connection, from its opening to its close: what its deadlines need.
+struct HttpServer::Peer {
+    enum class Phase { Head, Body, Answer };
+    int fd = -1;
+    bool tls = false;
+    sockaddr_storage address{}; // the client's, to tell that the socket is still this one
+    socklen_t addressLength = 0;
+    std::atomic<Phase> phase{Phase::Head};
+    std::atomic<std::int64_t> since{SteadyNow()}; // when the phase began
+    std::atomic<bool> shut{false};
+    // The connection's own thread only:
+    unsigned requests = 0;
+    bool requestLineSeen = false; // of the request in progress
+
+    void Enter(Phase next) {
+        since.store(SteadyNow(), std::memory_order_relaxed);
+        phase.store(next, std::memory_order_relaxed);
+    }
+    // Ends the connection from the library's thread: it sees the socket closed and
+    // lets the connection go.
+    void Shut() {
+        shut = true;
+        ::shutdown(fd, SHUT_RDWR);
+    }
+    // The same from another thread, once the socket is known to be still this one.
+    void ShutFromAfar() {
+        sockaddr_storage now{};
+        socklen_t length = sizeof now;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&now), &length) == 0 && length == addressLength &&
+            std::memcmp(&now, &address, length) == 0)
+            Shut();
+        shut = true;
+    }
+};
+
 // One request from its request line to its end.
 struct HttpServer::Exchange {
     HttpRequest request;
     std::string target; // as sent
     std::string body;
-    bool begun = false; // its head is whole and read into `request`
+    HttpServer::Peer *peer = nullptr;
+    bool begun = false;      // its head is whole and read into `request`
+    bool answered = false;   // answered before the library parsed its head
+    bool closeAfter = false; // its answer ends the connection
     int status = 0;
     std::size_t bytes = 0;
     std::chrono::system_clock::time_point began = std::chrono::system_clock::now();
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A body's length must be beyond doubt, or the bytes after it could be read as a
+// request of their own (RFC 9112, section 6): both framings, differing lengths, or a
+// coding the service cannot undo are refused and the connection closed.
+int FramingFault(const HttpRequest &request) {
+    const std::vector<std::string> lengths = request.HeaderValues(MHD_HTTP_HEADER_CONTENT_LENGTH);
+    const std::vector<std::string> codings = request.HeaderValues(MHD_HTTP_HEADER_TRANSFER_ENCODING);
+    if (!codings.empty() && !lengths.empty()) return MHD_HTTP_BAD_REQUEST;
+    for (const std::string &length : lengths)
+        if (Trimmed(length) != Trimmed(lengths.front())) return MHD_HTTP_BAD_REQUEST;
+    if (codings.size() > 1 || (codings.size() == 1 && Lowered(std::string(Trimmed(codings.front()))) != "chunked"))
+        return MHD_HTTP_NOT_IMPLEMENTED;
+    return 0;
+}
+
+std::size_t ParameterCount(std::string_view target) {
+    const auto query = target.find('?');
+    if (query == std::string_view::npos) return 0;
+    return static_cast<std::size_t>(
+               std::count(target.begin() + static_cast<std::ptrdiff_t>(query), target.end(), '&')) +
+           1;
+}
+
+// Whether the client has closed its side: all it sent is read.
+bool HalfClosed(int fd) {
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+// An answer as bytes on the wire, for one that goes out past the library.
+std::string WireAnswer(const HttpResponse &response) {
+    const char *reason = MHD_get_reason_phrase_for(static_cast<unsigned>(response.status));
+    std::string wire = "HTTP/1.1 " + std::to_string(response.status) + " " + reason + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        wire += name + ": " + value + "\r\n";
+    wire += "Content-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+    return wire + response.body;
+}
+
+} // namespace
 
 struct HttpServer::Glue {
     static MHD_Result OnRequest(void *cls, MHD_Connection *connection, const char *url, const char *method,
@@ -155,9 +296,22 @@ struct HttpServer::Glue {
         HttpServer &server = *static_cast<HttpServer *>(cls);
         if (!*state) return MHD_NO; // OnRequestLine always comes first
         Exchange &exchange = *static_cast<Exchange *>(*state);
+        if (exchange.answered) return MHD_NO;
         if (!exchange.begun) {
             exchange.begun = true;
+            if (exchange.peer) {
+                exchange.peer->Enter(Peer::Phase::Body);
+                ++exchange.peer->requests;
+            }
             Begin(connection, url, method, exchange.request);
+            if (const int fault = FramingFault(exchange.request)) return Refuse(server, connection, exchange, fault);
+            // The library's memory holds twice the head allowed, so that it can answer.
+            const MHD_ConnectionInfo *head =
+                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+            if (head && head->header_size > kMostHeadBytes)
+                return Refuse(server, connection, exchange,
+                              exchange.target.size() >= kMostHeadBytes / 2 ? MHD_HTTP_URI_TOO_LONG
+                                                                           : MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE);
             // A body declared too large is refused before it is read.
             const char *length =
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
@@ -186,17 +340,70 @@ struct HttpServer::Glue {
     }
 
     // The first the library says of a request: its target, before anything is parsed.
-    static void *OnRequestLine(void *, const char *target, MHD_Connection *) {
+    static void *OnRequestLine(void *cls, const char *target, MHD_Connection *connection) {
         auto exchange = std::make_unique<Exchange>();
         exchange->target = target;
         exchange->request.id = NextRequestId();
+        exchange->peer = PeerOf(connection);
+        if (exchange->peer) exchange->peer->requestLineSeen = true;
+        refusedRequestLine = 0; // a refusal from now on is this request's
+        if (ParameterCount(exchange->target) > kMostParameters)
+            AnswerAtOnce(*static_cast<HttpServer *>(cls), connection, *exchange, MHD_HTTP_URI_TOO_LONG);
         return exchange.release(); // the request's state; taken back in OnCompleted
     }
 
-    static void OnCompleted(void *cls, MHD_Connection *, void **state, MHD_RequestTerminationCode) {
+    // A head refused before the library parses it: each parameter takes a record in
+    // the connection's memory, and once that is full the library leaves the client
+    // unanswered. The answer goes straight to the socket, which then closes; over TLS,
+    // where no plain bytes may be written, the connection closes unanswered.
+    static void AnswerAtOnce(HttpServer &server, MHD_Connection *connection, Exchange &exchange, int status) {
+        exchange.answered = true;
+        exchange.request.method = "-";
+        exchange.request.path = exchange.target.substr(0, exchange.target.find('?'));
+        if (const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+            exchange.request.peer = AddressText(info->client_addr);
+        if (!exchange.peer) return;
+        if (!exchange.peer->tls) {
+            HttpResponse response;
+            try {
+                server.handler_.Refuse(status, response);
+            } catch (...) {
+                response = HttpResponse{};
+            }
+            response.status = status;
+            const std::string wire = WireAnswer(response);
+            if (::send(exchange.peer->fd, wire.data(), wire.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+                static_cast<ssize_t>(wire.size())) {
+                exchange.status = status;
+                exchange.bytes = response.body.size();
+            }
+        }
+        exchange.peer->Shut();
+    }
+
+    static void OnCompleted(void *cls, MHD_Connection *connection, void **state, MHD_RequestTerminationCode code) {
         const std::unique_ptr<Exchange> exchange(static_cast<Exchange *>(*state));
         *state = nullptr;
-        if (!exchange || !exchange->begun) return; // a head never whole: refused or cut by the library
+        refusedRequestLine = 0;
+        if (Peer *peer = PeerOf(connection)) {
+            peer->requestLineSeen = false;
+            peer->Enter(Peer::Phase::Head); // the next request's head, from now on
+            // A client that closed its side after its request has all it will get.
+            if (code == MHD_REQUEST_TERMINATED_COMPLETED_OK && !peer->shut && HalfClosed(peer->fd)) peer->Shut();
+        }
+        if (!exchange) return;
+        if (!exchange->begun && !exchange->answered) {
+            // A head the library refused itself, too long for the connection's memory:
+            // logged with the status it was answered.
+            const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_HTTP_STATUS);
+            if (!info || info->http_status == 0) return; // cut before it was whole: no request
+            exchange->status = static_cast<int>(info->http_status);
+            exchange->request.method = "-";
+            exchange->request.path = exchange->target.substr(0, exchange->target.find('?'));
+            if (const MHD_ConnectionInfo *client =
+                    MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+                exchange->request.peer = AddressText(client->client_addr);
+        }
         const HttpOutcome outcome{exchange->target, exchange->status, exchange->bytes, exchange->began,
                                   std::chrono::steady_clock::now() - exchange->start};
         try {
@@ -206,8 +413,56 @@ struct HttpServer::Glue {
         }
     }
 
-    static void OnConnection(void *cls, MHD_Connection *, void **, MHD_ConnectionNotificationCode code) {
-        static_cast<HttpServer *>(cls)->handler_.ConnectionsChanged(code == MHD_CONNECTION_NOTIFY_STARTED ? 1 : -1);
+    static void OnConnection(void *cls, MHD_Connection *connection, void **socketContext,
+                             MHD_ConnectionNotificationCode code) {
+        HttpServer &server = *static_cast<HttpServer *>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto peer = std::make_unique<Peer>();
+            if (const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+                peer->fd = info->connect_fd;
+            peer->tls = server.tls_;
+            peer->addressLength = sizeof peer->address;
+            if (::getpeername(peer->fd, reinterpret_cast<sockaddr *>(&peer->address), &peer->addressLength) != 0)
+                peer->addressLength = 0;
+            // Small socket buffers: a client that reads nothing holds little of the
+            // kernel's memory, and its next request waits for the answers before it.
+            ::setsockopt(peer->fd, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
+            ::setsockopt(peer->fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
+            *socketContext = peer.get();
+            server.Opened(std::move(peer));
+            server.handler_.ConnectionsChanged(1);
+        } else {
+            if (const auto *peer = static_cast<const Peer *>(*socketContext); peer && !peer->requestLineSeen)
+                LogRefusedRequestLine(server, connection);
+            server.Closed(static_cast<Peer *>(*socketContext));
+            *socketContext = nullptr;
+            server.handler_.ConnectionsChanged(-1);
+        }
+    }
+
+    // A request line too long for the connection's memory, answered by the library
+    // before anything of it reached the service: an access line all the same. The
+    // library says its status only in its log, from the connection's thread.
+    static void LogRefusedRequestLine(HttpServer &server, MHD_Connection *connection) {
+        const int status = std::exchange(refusedRequestLine, 0);
+        if (status < 400) return;
+        HttpRequest request;
+        request.id = NextRequestId();
+        request.method = "-";
+        request.path = "-";
+        if (const MHD_ConnectionInfo *client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+            request.peer = AddressText(client->client_addr);
+        const HttpOutcome outcome{"-", status, 0, std::chrono::system_clock::now(), {}};
+        try {
+            server.handler_.Completed(request, outcome);
+        } catch (...) {
+            // Only the logs and counters miss it.
+        }
+    }
+
+    static Peer *PeerOf(MHD_Connection *connection) {
+        const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<Peer *>(info->socket_context) : nullptr;
     }
 
     static void Begin(MHD_Connection *connection, const char *url, const char *method, HttpRequest &request) {
@@ -226,6 +481,7 @@ struct HttpServer::Glue {
         return MHD_YES;
     }
 
+    // Refuses a request before or instead of its answer; its connection closes after.
     static MHD_Result Refuse(HttpServer &server, MHD_Connection *connection, Exchange &exchange, int status) {
         HttpResponse response;
         try {
@@ -234,12 +490,14 @@ struct HttpServer::Glue {
             response = HttpResponse{};
         }
         response.status = status;
+        exchange.closeAfter = true;
         return Queue(connection, exchange, response);
     }
 
     static MHD_Result Queue(MHD_Connection *connection, Exchange &exchange, const HttpResponse &response) {
         exchange.status = response.status;
         exchange.bytes = exchange.request.method == "HEAD" ? 0 : response.body.size();
+        if (exchange.peer) exchange.peer->Enter(Peer::Phase::Answer);
         const std::unique_ptr<MHD_Response, decltype(&MHD_destroy_response)> answer(
             MHD_create_response_from_buffer(response.body.size(), const_cast<char *>(response.body.data()),
                                             MHD_RESPMEM_MUST_COPY),
@@ -247,6 +505,9 @@ struct HttpServer::Glue {
         if (!answer) return MHD_NO;
         for (const auto &[name, value] : response.headers)
             if (MHD_add_response_header(answer.get(), name.c_str(), value.c_str()) != MHD_YES) return MHD_NO;
+        // A keep-alive connection serves a bounded number of requests.
+        if (exchange.closeAfter || (exchange.peer && exchange.peer->requests >= kMostRequestsPerConnection))
+            MHD_add_response_header(answer.get(), MHD_HTTP_HEADER_CONNECTION, "close");
         return MHD_queue_response(connection, static_cast<unsigned>(response.status), answer.get());
     }
 };
@@ -255,6 +516,8 @@ void HttpServer::DaemonStop::operator()(MHD_Daemon *daemon) const { MHD_stop_dae
 
 HttpServer::HttpServer(HttpServerSettings settings, HttpHandler &handler)
     : settings_(std::move(settings)), handler_(handler) {
+    connectionLimit_ = settings_.connectionLimit ? settings_.connectionLimit : ConnectionLimitOfFiles();
+    tls_ = settings_.tls.has_value();
     listening_ = OpenListeningSocket(settings_.host, settings_.port);
     port_ = PortOf(listening_);
     // The daemon in service holds the certificate and key: no stale copy stays in the
@@ -266,7 +529,80 @@ HttpServer::HttpServer(HttpServerSettings settings, HttpHandler &handler)
         ::close(listening_);
         throw HttpServerError("cannot serve on " + settings_.host + ":" + std::to_string(port_));
     }
+    sweeper_ = std::jthread([this](std::stop_token stop) { Sweep(stop); });
     retirer_ = std::jthread([this](std::stop_token stop) { RetireIdleDaemons(stop); });
+}
+
+namespace {
+
+// Near the limit: from here on, connections still sending their heads are closed,
+// down to the second figure, so that a new client with a whole request is served.
+unsigned CrowdedAt(unsigned limit) { return limit - limit / 10; }
+unsigned RoomyAt(unsigned limit) { return limit - limit / 5; }
+// Connections gone since the last look at memory after which freed memory is handed
+// back to the system.
+constexpr std::size_t kTrimAfter = 256;
+
+} // namespace
+
+void HttpServer::Opened(std::unique_ptr<Peer> peer) {
+    const std::lock_guard lock(peersMutex_);
+    Peer *raw = peer.get();
+    peers_.emplace(raw, std::move(peer));
+    if (peers_.size() >= CrowdedAt(connectionLimit_) && !sweepNow_) {
+        sweepNow_ = true;
+        crowded_.notify_one();
+    }
+}
+
+void HttpServer::Closed(Peer *peer) {
+    const std::lock_guard lock(peersMutex_);
+    peers_.erase(peer);
+}
+
+void HttpServer::Sweep(std::stop_token stop) {
+    std::unique_lock lock(peersMutex_);
+    std::size_t peak = 0;
+    while (!stop.stop_requested()) {
+        crowded_.wait_for(lock, stop, kSweepInterval, [this] { return sweepNow_; });
+        sweepNow_ = false;
+        const std::int64_t now = SteadyNow();
+        const auto older = [now](const Peer &peer, std::chrono::seconds deadline) {
+            return std::chrono::steady_clock::duration(now - peer.since.load(std::memory_order_relaxed)) > deadline;
+        };
+        std::vector<Peer *> incomplete;
+        std::size_t open = 0;
+        for (const auto &[raw, peer] : peers_) {
+            if (peer->shut) continue;
+            const Peer::Phase phase = peer->phase.load(std::memory_order_relaxed);
+            if ((phase == Peer::Phase::Head && older(*peer, kHeadDeadline)) ||
+                (phase == Peer::Phase::Body && older(*peer, kBodyDeadline))) {
+                peer->ShutFromAfar();
+                continue;
+            }
+            ++open;
+            if (phase == Peer::Phase::Head) incomplete.push_back(raw);
+        }
+        if (open >= CrowdedAt(connectionLimit_)) {
+            std::sort(incomplete.begin(), incomplete.end(),
+                      [](const Peer *a, const Peer *b) { return a->since.load() < b->since.load(); });
+            for (Peer *peer : incomplete) {
+                if (open <= RoomyAt(connectionLimit_)) break;
+                peer->ShutFromAfar();
+                --open;
+            }
+        }
+        // The memory of many connections gone goes back to the system.
+        peak = std::max(peak, peers_.size());
+        if (peak >= peers_.size() + kTrimAfter) {
+            peak = peers_.size();
+            lock.unlock();
+            ::malloc_trim(0);
+            lock.lock();
+        }
+        // However crowded, a pause between two looks over every connection.
+        crowded_.wait_for(lock, stop, kSweepInterval / 5, [] { return false; });
+    }
 }
 
 HttpServer::~HttpServer() = default;
@@ -307,11 +643,11 @@ void HttpServer::RetireIdleDaemons(std::stop_token stop) {
 HttpServer::Served HttpServer::Start(std::unique_ptr<TlsIdentity> tls) {
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG;
     std::vector<MHD_OptionItem> options = {
-        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&LogLibraryFault), nullptr},
+        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&LogLibraryFault), &handler_},
         {MHD_OPTION_LISTEN_SOCKET, listening_, nullptr},
-        {MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit(), nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, connectionLimit_, nullptr},
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<intptr_t>(settings_.connectionsPerAddress), nullptr},
-        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kMostHeadBytes), nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kConnectionMemory), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(kIdleTimeout.count()), nullptr},
         {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Glue::OnRequestLine), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Glue::OnCompleted), this},
