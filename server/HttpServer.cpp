@@ -390,6 +390,12 @@ struct HttpServer::Glue {
             peer->Enter(Peer::Phase::Head); // the next request's head, from now on
             // A client that closed its side after its request has all it will get.
             if (code == MHD_REQUEST_TERMINATED_COMPLETED_OK && !peer->shut && HalfClosed(peer->fd)) peer->Shut();
+            // A client that took nothing for the silence timeout: what it left unread
+            // is dropped with a reset at the close, not kept by the kernel for minutes.
+            if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED) {
+                const linger reset{1, 0};
+                ::setsockopt(peer->fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            }
         }
         if (!exchange) return;
         if (!exchange->begun && !exchange->answered) {
@@ -535,13 +541,13 @@ HttpServer::HttpServer(HttpServerSettings settings, HttpHandler &handler)
 
 namespace {
 
-// Near the limit: from here on, connections still sending their heads are closed,
-// down to the second figure, so that a new client with a whole request is served.
+// Near the limit: from the first figure on, connections still sending their heads are
+// closed, down to the second, so that a new client with a whole request is served.
 unsigned CrowdedAt(unsigned limit) { return limit - limit / 10; }
 unsigned RoomyAt(unsigned limit) { return limit - limit / 5; }
 // Connections gone since the last look at memory after which freed memory is handed
 // back to the system.
-constexpr std::size_t kTrimAfter = 256;
+constexpr std::size_t kTrimAfter = 100;
 
 } // namespace
 
@@ -549,10 +555,7 @@ void HttpServer::Opened(std::unique_ptr<Peer> peer) {
     const std::lock_guard lock(peersMutex_);
     Peer *raw = peer.get();
     peers_.emplace(raw, std::move(peer));
-    if (peers_.size() >= CrowdedAt(connectionLimit_) && !sweepNow_) {
-        sweepNow_ = true;
-        crowded_.notify_one();
-    }
+    if (peers_.size() >= CrowdedAt(connectionLimit_)) MakeRoom(raw);
 }
 
 void HttpServer::Closed(Peer *peer) {
@@ -560,37 +563,42 @@ void HttpServer::Closed(Peer *peer) {
     peers_.erase(peer);
 }
 
+// Near the limit, room for clients with a whole request: the connections still
+// sending their heads are closed, oldest first, the newest (a client that has had no
+// time yet) kept. With peersMutex_ held; once for a tenth of the limit.
+void HttpServer::MakeRoom(const Peer *newest) {
+    std::vector<Peer *> incomplete;
+    std::size_t open = 0;
+    for (const auto &[raw, peer] : peers_) {
+        if (peer->shut) continue;
+        ++open;
+        if (raw != newest && peer->phase.load(std::memory_order_relaxed) == Peer::Phase::Head)
+            incomplete.push_back(raw);
+    }
+    if (open < CrowdedAt(connectionLimit_)) return; // closed already, not yet gone
+    std::sort(incomplete.begin(), incomplete.end(),
+              [](const Peer *a, const Peer *b) { return a->since.load() < b->since.load(); });
+    for (Peer *peer : incomplete) {
+        if (open <= RoomyAt(connectionLimit_)) break;
+        peer->ShutFromAfar();
+        --open;
+    }
+}
+
 void HttpServer::Sweep(std::stop_token stop) {
     std::unique_lock lock(peersMutex_);
     std::size_t peak = 0;
     while (!stop.stop_requested()) {
-        crowded_.wait_for(lock, stop, kSweepInterval, [this] { return sweepNow_; });
-        sweepNow_ = false;
+        swept_.wait_for(lock, stop, kSweepInterval, [] { return false; });
         const std::int64_t now = SteadyNow();
         const auto older = [now](const Peer &peer, std::chrono::seconds deadline) {
             return std::chrono::steady_clock::duration(now - peer.since.load(std::memory_order_relaxed)) > deadline;
         };
-        std::vector<Peer *> incomplete;
-        std::size_t open = 0;
         for (const auto &[raw, peer] : peers_) {
-            if (peer->shut) continue;
             const Peer::Phase phase = peer->phase.load(std::memory_order_relaxed);
-            if ((phase == Peer::Phase::Head && older(*peer, kHeadDeadline)) ||
-                (phase == Peer::Phase::Body && older(*peer, kBodyDeadline))) {
+            if (!peer->shut && ((phase == Peer::Phase::Head && older(*peer, kHeadDeadline)) ||
+                                (phase == Peer::Phase::Body && older(*peer, kBodyDeadline))))
                 peer->ShutFromAfar();
-                continue;
-            }
-            ++open;
-            if (phase == Peer::Phase::Head) incomplete.push_back(raw);
-        }
-        if (open >= CrowdedAt(connectionLimit_)) {
-            std::sort(incomplete.begin(), incomplete.end(),
-                      [](const Peer *a, const Peer *b) { return a->since.load() < b->since.load(); });
-            for (Peer *peer : incomplete) {
-                if (open <= RoomyAt(connectionLimit_)) break;
-                peer->ShutFromAfar();
-                --open;
-            }
         }
         // The memory of many connections gone goes back to the system.
         peak = std::max(peak, peers_.size());
@@ -600,8 +608,6 @@ void HttpServer::Sweep(std::stop_token stop) {
             ::malloc_trim(0);
             lock.lock();
         }
-        // However crowded, a pause between two looks over every connection.
-        crowded_.wait_for(lock, stop, kSweepInterval / 5, [] { return false; });
     }
 }
 

@@ -102,10 +102,10 @@ private:
 
     Served Start(std::unique_ptr<TlsIdentity> tls);
     void RetireIdleDaemons(std::stop_token stop);
-    // Closes the connections past their deadlines and, near the limit, those whose
-    // head is still incomplete, oldest first; hands freed memory back.
+    // Closes the connections past their deadlines; hands freed memory back.
     void Sweep(std::stop_token stop);
     void Opened(std::unique_ptr<Peer> peer);
+    void MakeRoom(const Peer *newest);
     void Closed(Peer *peer);
 
     HttpServerSettings settings_;
@@ -115,8 +115,7 @@ private:
     unsigned connectionLimit_ = 0;
     bool tls_ = false;
     std::mutex peersMutex_;
-    std::condition_variable_any crowded_;
-    bool sweepNow_ = false; // crowded: the sweeper looks at once
+    std::condition_variable_any swept_; // only to wait on, stoppably
     std::unordered_map<Peer *, std::unique_ptr<Peer>> peers_;
     std::mutex mutex_;
     std::condition_variable_any retired_;
