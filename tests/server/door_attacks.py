@@ -98,6 +98,12 @@ def keep_trickling(slow):
                 pass
 
 
+def tcp_memory_mib():
+    """The kernel's memory for TCP, all sockets of the machine."""
+    with open("/proc/net/sockstat") as sockstat:
+        return int(re.search(r"TCP:.* mem (\d+)", sockstat.read()).group(1)) * 4096 // (1024 * 1024)
+
+
 def rss_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         return int(re.search(r"VmRSS:\s+(\d+) kB", status.read()).group(1))
@@ -211,7 +217,7 @@ def slow_readers():
         except OSError:
             sock.close()
     time.sleep(2)
-    during = rss_kib(pid)
+    during, kernel = rss_kib(pid), tcp_memory_mib()
     client = served(port, "127.0.6.1")
     start = time.monotonic()
     while time.monotonic() - start < 15 and not (all(map(gone, readers)) and all(e[2] for e in slow)):
@@ -226,7 +232,7 @@ def slow_readers():
     after = rss_kib(pid)
     service.stop()
     check(client[0] == 5 and client[1] < 1, f"{len(readers)} clients pipelining pages of {page} B, reading none: "
-          f"another served {client[0]} of 5, the slowest in {client[1] * 1000:.0f} ms")
+          f"another served {client[0]} of 5, the slowest in {client[1] * 1000:.0f} ms; TCP memory {kernel} MB")
     check(still == 0, f"they were closed within {took:.1f} s ({still} left)")
     check(all(life is not None and life < 11 for life in lives),
           f"a header line every 4 s: closed after {[round(x, 1) if x else x for x in lives]} s")
