@@ -133,6 +133,14 @@ unsigned ConnectionLimitOfFiles() {
     return static_cast<unsigned>(std::min<std::uint64_t>(*files, 1u << 20) - kReservedFiles);
 }
 
+// Near the limit: from the first figure on, connections still sending their heads are
+// closed, down to the second, so that a new client with a whole request is served.
+unsigned CrowdedAt(unsigned limit) { return limit - limit / 10; }
+unsigned RoomyAt(unsigned limit) { return limit - limit / 5; }
+// Connections gone since the last look at memory after which freed memory is handed
+// back to the system.
+constexpr std::size_t kTrimAfter = 100;
+
 std::int64_t SteadyNow() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
 std::string Lowered(std::string text) {
@@ -157,22 +165,19 @@ constexpr std::array<std::string_view, 11> kClientFaults = {
     "Error: received handshake message out of context", // a TLS handshake that failed
 };
 
-// Said when the library refuses a connection for want of room.
-constexpr std::array<std::string_view, 2> kRefusals = {"Server reached connection limit", "Too many open files"};
+// Said when the library refuses a connection: at its limit (or one address's), or
+// when accept finds no open file left.
+constexpr std::string_view kAtLimit = "Server reached connection limit";
+constexpr std::array<std::string_view, 2> kOutOfFiles = {"Too many open files", "resource limit"};
 
 // The status of the last head the library refused in this thread before its request
 // line was whole (too long for the connection's memory); 0: none since.
 thread_local int refusedRequestLine = 0;
 
-void LogLibraryFault(void *cls, const char *format, va_list arguments) {
-    std::array<char, 512> text{};
-    std::vsnprintf(text.data(), text.size(), format, arguments);
-    std::string line = text.data();
+void LogLibraryFault(std::string line) {
     constexpr std::string_view kAnswered = "Error processing request (HTTP response code is ";
     if (line.starts_with(kAnswered))
         std::from_chars(line.data() + kAnswered.size(), line.data() + line.size(), refusedRequestLine);
-    for (const std::string_view refusal : kRefusals)
-        if (line.find(refusal) != std::string::npos) static_cast<HttpHandler *>(cls)->ConnectionRefused();
     for (const std::string_view fault : kClientFaults)
         if (line.starts_with(fault)) return;
     while (!line.empty() && line.back() == '\n')
@@ -202,9 +207,9 @@ struct HttpServer::Peer {
     std::atomic<Phase> phase{Phase::Head};
     std::atomic<std::int64_t> since{SteadyNow()}; // when the phase began
     std::atomic<bool> shut{false};
-    // The connection's own thread only:
-    unsigned requests = 0;
-    bool requestLineSeen = false; // of the request in progress
+    std::atomic<bool> requestLineSeen{false}; // of the request in progress
+    std::atomic<bool> halfClosed{false};      // the client sent all it will send
+    unsigned requests = 0;                    // the connection's own thread only
 
     void Enter(Phase next) {
         since.store(SteadyNow(), std::memory_order_relaxed);
@@ -388,8 +393,10 @@ struct HttpServer::Glue {
         if (Peer *peer = PeerOf(connection)) {
             peer->requestLineSeen = false;
             peer->Enter(Peer::Phase::Head); // the next request's head, from now on
-            // A client that closed its side after its request has all it will get.
-            if (code == MHD_REQUEST_TERMINATED_COMPLETED_OK && !peer->shut && HalfClosed(peer->fd)) peer->Shut();
+            // A client that closed its side after its request has all it will get
+            // once the requests it sent before are answered: the sweeper closes the
+            // connection unless another request line comes.
+            if (code == MHD_REQUEST_TERMINATED_COMPLETED_OK && HalfClosed(peer->fd)) peer->halfClosed = true;
             // A client that took nothing for the silence timeout: what it left unread
             // is dropped with a reset at the close, not kept by the kernel for minutes.
             if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED) {
@@ -466,6 +473,24 @@ struct HttpServer::Glue {
         }
     }
 
+    // What the library says: a refused connection noted, the rest logged.
+    static void OnLibraryMessage(void *cls, const char *format, va_list arguments) {
+        HttpServer &server = *static_cast<HttpServer *>(cls);
+        std::array<char, 512> text{};
+        std::vsnprintf(text.data(), text.size(), format, arguments);
+        const std::string_view line = text.data();
+        bool outOfFiles = std::any_of(kOutOfFiles.begin(), kOutOfFiles.end(),
+                                      [line](std::string_view said) { return line.find(said) != line.npos; });
+        // The same words for one address over its limit: only near the limit of all
+        // connections is it for want of files.
+        if (line.starts_with(kAtLimit)) {
+            const std::lock_guard lock(server.peersMutex_);
+            outOfFiles = server.peers_.size() >= CrowdedAt(server.connectionLimit_);
+        }
+        if (outOfFiles) server.handler_.ConnectionRefused();
+        LogLibraryFault(std::string(line));
+    }
+
     static Peer *PeerOf(MHD_Connection *connection) {
         const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         return info ? static_cast<Peer *>(info->socket_context) : nullptr;
@@ -539,18 +564,6 @@ HttpServer::HttpServer(HttpServerSettings settings, HttpHandler &handler)
     retirer_ = std::jthread([this](std::stop_token stop) { RetireIdleDaemons(stop); });
 }
 
-namespace {
-
-// Near the limit: from the first figure on, connections still sending their heads are
-// closed, down to the second, so that a new client with a whole request is served.
-unsigned CrowdedAt(unsigned limit) { return limit - limit / 10; }
-unsigned RoomyAt(unsigned limit) { return limit - limit / 5; }
-// Connections gone since the last look at memory after which freed memory is handed
-// back to the system.
-constexpr std::size_t kTrimAfter = 100;
-
-} // namespace
-
 void HttpServer::Opened(std::unique_ptr<Peer> peer) {
     const std::lock_guard lock(peersMutex_);
     Peer *raw = peer.get();
@@ -596,7 +609,8 @@ void HttpServer::Sweep(std::stop_token stop) {
         };
         for (const auto &[raw, peer] : peers_) {
             const Peer::Phase phase = peer->phase.load(std::memory_order_relaxed);
-            if (!peer->shut && ((phase == Peer::Phase::Head && older(*peer, kHeadDeadline)) ||
+            const bool finished = peer->halfClosed && phase == Peer::Phase::Head && !peer->requestLineSeen;
+            if (!peer->shut && (finished || (phase == Peer::Phase::Head && older(*peer, kHeadDeadline)) ||
                                 (phase == Peer::Phase::Body && older(*peer, kBodyDeadline))))
                 peer->ShutFromAfar();
         }
@@ -649,7 +663,7 @@ void HttpServer::RetireIdleDaemons(std::stop_token stop) {
 HttpServer::Served HttpServer::Start(std::unique_ptr<TlsIdentity> tls) {
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG;
     std::vector<MHD_OptionItem> options = {
-        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&LogLibraryFault), &handler_},
+        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Glue::OnLibraryMessage), this},
         {MHD_OPTION_LISTEN_SOCKET, listening_, nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, connectionLimit_, nullptr},
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<intptr_t>(settings_.connectionsPerAddress), nullptr},

@@ -77,12 +77,18 @@ def gone(sock):
 
 
 def trickle_every_4_s(port):
-    """Connections that send a header line every 4 s, never a whole head."""
+    """Connections that send a header line every 4 s, never a whole head, and one
+    that sends a whole head, then a byte of its body every 4 s."""
     slow = []
-    for _ in range(8):
+    for n in range(9):
         sock = connect(port, "127.0.4.1")
-        sock.sendall(b"GET /kovadir/ranking.css HTTP/1.1\r\n")
-        slow.append([sock, time.monotonic(), None, time.monotonic()])
+        if n < 8:
+            sock.sendall(b"GET /kovadir/ranking.css HTTP/1.1\r\n")
+            slow.append([sock, time.monotonic(), None, time.monotonic(), b"X-Slow: 1\r\n"])
+        else:
+            sock.sendall(b"POST /kovadir/ranking.php HTTP/1.1\r\nHost: ranking\r\nContent-Length: 100\r\n"
+                         b"Content-Type: application/x-www-form-urlencoded\r\n\r\nm")
+            slow.append([sock, time.monotonic(), None, time.monotonic(), b"o"])
     return slow
 
 
@@ -93,7 +99,7 @@ def keep_trickling(slow):
         elif entry[2] is None and time.monotonic() - entry[3] >= 4:
             entry[3] = time.monotonic()
             try:
-                entry[0].sendall(b"X-Slow: 1\r\n")
+                entry[0].sendall(entry[4])
             except OSError:
                 pass
 
@@ -235,7 +241,8 @@ def slow_readers():
           f"another served {client[0]} of 5, the slowest in {client[1] * 1000:.0f} ms; TCP memory {kernel} MB")
     check(still == 0, f"they were closed within {took:.1f} s ({still} left)")
     check(all(life is not None and life < 11 for life in lives),
-          f"a header line every 4 s: closed after {[round(x, 1) if x else x for x in lives]} s")
+          f"a header line every 4 s (8), a body byte every 4 s (1): closed after "
+          f"{[round(x, 1) if x else x for x in lives]} s")
     check(during - before < 16 * 1024 * scale and after - before < 4 * 1024,
           f"the service's memory: {before // 1024} MB before, {during // 1024} MB during, {after // 1024} MB after")
 
@@ -275,14 +282,15 @@ def framing_and_refused_heads():
         logged = [line for line in service.output[lines_before:] if f" {status} " in line]
         check(statuses(data) == [status] and closed_after is not None and closed_after < 1 and len(logged) == 1,
               f"{shape}: answered {statuses(data)}, closed after {closed_after} s, access lines {logged[:1]}")
-    # A request, then the client closes its side: answered, then closed at once.
-    sock = connect(port)
-    sock.sendall(STYLE)
-    sock.shutdown(socket.SHUT_WR)
-    data, closed_after = read_all(sock)
-    sock.close()
-    check(statuses(data) == [200] and closed_after is not None and closed_after < 1,
-          f"a half-close after a request: answered {statuses(data)}, closed after {closed_after} s")
+    # Requests, then the client closes its side: each answered, then closed at once.
+    for count in (1, 3):
+        sock = connect(port)
+        sock.sendall(STYLE * count)
+        sock.shutdown(socket.SHUT_WR)
+        data, closed_after = read_all(sock)
+        sock.close()
+        check(statuses(data) == [200] * count and closed_after is not None and closed_after < 1,
+              f"a half-close after {count} request(s): answered {statuses(data)}, closed after {closed_after} s")
     # A keep-alive connection serves 1000 requests; the last answer closes it.
     sock = connect(port)
     sock.sendall(STYLE * 1001)
