@@ -2,6 +2,7 @@
 
 #include "ServiceLog.h"
 
+#include <gnutls/gnutls.h>
 #include <microhttpd.h>
 
 #include <arpa/inet.h>
@@ -359,8 +360,8 @@ struct HttpServer::Glue {
 
     // A head refused before the library parses it: each parameter takes a record in
     // the connection's memory, and once that is full the library leaves the client
-    // unanswered. The answer goes straight to the socket, which then closes; over TLS,
-    // where no plain bytes may be written, the connection closes unanswered.
+    // unanswered. The answer goes straight to the socket (through the connection's
+    // TLS session when it has one), which then closes.
     static void AnswerAtOnce(HttpServer &server, MHD_Connection *connection, Exchange &exchange, int status) {
         exchange.answered = true;
         exchange.request.method = "-";
@@ -368,20 +369,24 @@ struct HttpServer::Glue {
         if (const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
             exchange.request.peer = AddressText(info->client_addr);
         if (!exchange.peer) return;
+        HttpResponse response;
+        try {
+            server.handler_.Refuse(status, response);
+        } catch (...) {
+            response = HttpResponse{};
+        }
+        response.status = status;
+        const std::string wire = WireAnswer(response);
+        ssize_t sent = -1;
         if (!exchange.peer->tls) {
-            HttpResponse response;
-            try {
-                server.handler_.Refuse(status, response);
-            } catch (...) {
-                response = HttpResponse{};
-            }
-            response.status = status;
-            const std::string wire = WireAnswer(response);
-            if (::send(exchange.peer->fd, wire.data(), wire.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
-                static_cast<ssize_t>(wire.size())) {
-                exchange.status = status;
-                exchange.bytes = response.body.size();
-            }
+            sent = ::send(exchange.peer->fd, wire.data(), wire.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        } else if (const MHD_ConnectionInfo *info =
+                       MHD_get_connection_info(connection, MHD_CONNECTION_INFO_GNUTLS_SESSION)) {
+            sent = ::gnutls_record_send(static_cast<gnutls_session_t>(info->tls_session), wire.data(), wire.size());
+        }
+        if (sent == static_cast<ssize_t>(wire.size())) {
+            exchange.status = status;
+            exchange.bytes = response.body.size();
         }
         exchange.peer->Shut();
     }

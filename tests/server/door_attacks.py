@@ -11,6 +11,8 @@ import resource
 import select
 import shutil
 import socket
+import ssl
+import subprocess
 import sys
 import tempfile
 import time
@@ -301,6 +303,30 @@ def framing_and_refused_heads():
     service.stop()
 
 
+def over_tls():
+    """The same refusals when the service holds the certificate itself."""
+    cert, key = os.path.join(workdir, "cert.pem"), os.path.join(workdir, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=ranking",
+                    "-keyout", key, "-out", cert], check=True, capture_output=True)
+    service = ranking_lib.Service(binary, os.path.join(workdir, "tls.sqlite"), "--cert", cert, "--key", key)
+    context = ssl.create_default_context()
+    context.check_hostname = False
+    context.verify_mode = ssl.CERT_NONE
+    query = "&".join(f"p{n}=v" for n in range(250))
+    for shape, head, status in [
+        ("Content-Length and Transfer-Encoding", b"POST / HTTP/1.1\r\nHost: ranking\r\nContent-Length: 5\r\n"
+         b"Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + STYLE, 400),
+        ("250 query parameters", f"GET /?{query} HTTP/1.1\r\nHost: ranking\r\n\r\n".encode(), 414),
+    ]:
+        sock = context.wrap_socket(connect(service.port))
+        sock.sendall(head)
+        data, closed_after = read_all(sock)
+        sock.close()
+        check(statuses(data) == [status] and closed_after is not None and closed_after < 1,
+              f"over TLS, {shape}: answered {statuses(data)}, closed after {closed_after} s")
+    service.stop()
+
+
 try:
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     try:
@@ -308,6 +334,7 @@ try:
     except (ValueError, OSError):
         resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
     framing_and_refused_heads()
+    over_tls()
     unit_limits_and_trickled_heads()
     slow_readers()
 finally:
