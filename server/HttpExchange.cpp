@@ -20,6 +20,12 @@ std::string Decoded(std::string_view text) {
     return value;
 }
 
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 } // namespace
 
 std::size_t HttpRequest::ParamCount(std::string_view name) const {
@@ -50,6 +56,16 @@ void HttpResponse::SetHeader(std::string_view name, std::string value) {
 void HttpResponse::SetContent(std::string content, std::string contentType) {
     body = std::move(content);
     SetHeader("Content-Type", std::move(contentType));
+}
+
+int FramingFault(const HttpRequest &request) {
+    const std::vector<std::string> lengths = request.HeaderValues("Content-Length");
+    const std::vector<std::string> codings = request.HeaderValues("Transfer-Encoding");
+    if (!codings.empty() && !lengths.empty()) return 400;
+    for (const std::string &length : lengths)
+        if (Trimmed(length) != Trimmed(lengths.front())) return 400;
+    if (codings.size() > 1 || (codings.size() == 1 && !SameName(Trimmed(codings.front()), "chunked"))) return 501;
+    return 0;
 }
 
 HttpFields ParseUrlEncoded(std::string_view text) {

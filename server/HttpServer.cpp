@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include "OpenFiles.h"
 #include "ServiceLog.h"
 
 #include <gnutls/gnutls.h>
@@ -24,7 +25,6 @@
 #include <cstring>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string_view>
 
 namespace mirelo::ranking {
@@ -102,27 +102,6 @@ constexpr int kReceiveBufferBytes = 16 * 1024;
 constexpr std::size_t kConnectionMemory = 2 * kMostHeadBytes;
 // How often the deadlines are looked at.
 constexpr std::chrono::milliseconds kSweepInterval{250};
-
-// The soft limit of open files: from getrlimit, or from /proc/self/limits where a
-// system call filter refuses getrlimit. None when neither tells.
-std::optional<std::uint64_t> OpenFileLimit() {
-    constexpr std::uint64_t kUnlimited = std::uint64_t{1} << 20;
-    rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0)
-        return files.rlim_cur == RLIM_INFINITY ? kUnlimited : std::uint64_t{files.rlim_cur};
-    std::ifstream limits("/proc/self/limits");
-    for (std::string line; std::getline(limits, line);) {
-        if (!line.starts_with("Max open files")) continue;
-        std::istringstream fields(line.substr(std::string_view("Max open files").size()));
-        std::string soft;
-        fields >> soft;
-        if (soft == "unlimited") return kUnlimited;
-        std::uint64_t value = 0;
-        const auto [end, error] = std::from_chars(soft.data(), soft.data() + soft.size(), value);
-        if (error == std::errc() && end == soft.data() + soft.size()) return value;
-    }
-    return std::nullopt;
-}
 
 // As many connections as the open files allow, less the reserve.
 unsigned ConnectionLimitOfFiles() {
@@ -249,26 +228,6 @@ struct HttpServer::Exchange {
 };
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// A body's length must be beyond doubt, or the bytes after it could be read as a
-// request of their own (RFC 9112, section 6): both framings, differing lengths, or a
-// coding the service cannot undo are refused and the connection closed.
-int FramingFault(const HttpRequest &request) {
-    const std::vector<std::string> lengths = request.HeaderValues(MHD_HTTP_HEADER_CONTENT_LENGTH);
-    const std::vector<std::string> codings = request.HeaderValues(MHD_HTTP_HEADER_TRANSFER_ENCODING);
-    if (!codings.empty() && !lengths.empty()) return MHD_HTTP_BAD_REQUEST;
-    for (const std::string &length : lengths)
-        if (Trimmed(length) != Trimmed(lengths.front())) return MHD_HTTP_BAD_REQUEST;
-    if (codings.size() > 1 || (codings.size() == 1 && Lowered(std::string(Trimmed(codings.front()))) != "chunked"))
-        return MHD_HTTP_NOT_IMPLEMENTED;
-    return 0;
-}
 
 std::size_t ParameterCount(std::string_view target) {
     const auto query = target.find('?');
