@@ -201,15 +201,20 @@ struct HttpServer::Peer {
         shut = true;
         ::shutdown(fd, SHUT_RDWR);
     }
-    // The same from another thread, once the socket is known to be still this one.
-    void ShutFromAfar() {
+    // The same from another thread (peersMutex_ held), once the socket is known to
+    // be still this one. True the first time.
+    bool ShutFromAfar() {
+        if (sweptAway) return false;
         sockaddr_storage now{};
         socklen_t length = sizeof now;
         if (::getpeername(fd, reinterpret_cast<sockaddr *>(&now), &length) == 0 && length == addressLength &&
             std::memcmp(&now, &address, length) == 0)
             Shut();
         shut = true;
+        sweptAway = true;
+        return true;
     }
+    bool sweptAway = false; // by ShutFromAfar
 };
 
 // One request from its request line to its end.
@@ -532,11 +537,12 @@ void HttpServer::Opened(std::unique_ptr<Peer> peer) {
     const std::lock_guard lock(peersMutex_);
     Peer *raw = peer.get();
     peers_.emplace(raw, std::move(peer));
-    if (peers_.size() >= CrowdedAt(connectionLimit_)) MakeRoom(raw);
+    if (peers_.size() - sweptAway_ >= CrowdedAt(connectionLimit_)) MakeRoom(raw);
 }
 
 void HttpServer::Closed(Peer *peer) {
     const std::lock_guard lock(peersMutex_);
+    if (peer && peer->sweptAway) --sweptAway_;
     peers_.erase(peer);
 }
 
@@ -557,7 +563,7 @@ void HttpServer::MakeRoom(const Peer *newest) {
               [](const Peer *a, const Peer *b) { return a->since.load() < b->since.load(); });
     for (Peer *peer : incomplete) {
         if (open <= RoomyAt(connectionLimit_)) break;
-        peer->ShutFromAfar();
+        sweptAway_ += peer->ShutFromAfar();
         --open;
     }
 }
@@ -576,7 +582,7 @@ void HttpServer::Sweep(std::stop_token stop) {
             const bool finished = peer->halfClosed && phase == Peer::Phase::Head && !peer->requestLineSeen;
             if (!peer->shut && (finished || (phase == Peer::Phase::Head && older(*peer, kHeadDeadline)) ||
                                 (phase == Peer::Phase::Body && older(*peer, kBodyDeadline))))
-                peer->ShutFromAfar();
+                sweptAway_ += peer->ShutFromAfar();
         }
         // The memory of many connections gone goes back to the system.
         peak = std::max(peak, peers_.size());

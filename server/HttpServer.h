@@ -117,6 +117,7 @@ private:
     std::mutex peersMutex_;
     std::condition_variable_any swept_; // only to wait on, stoppably
     std::unordered_map<Peer *, std::unique_ptr<Peer>> peers_;
+    std::size_t sweptAway_ = 0; // of peers_, closed by the sweeper or to make room, not yet gone
     std::mutex mutex_;
     std::condition_variable_any retired_;
     std::vector<Served> retiring_;
