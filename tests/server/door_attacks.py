@@ -328,10 +328,14 @@ def over_tls():
 
 
 try:
+    # The attackers' own connections: a few thousand open files.
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     try:
         resource.setrlimit(resource.RLIMIT_NOFILE, (max(hard, 8192), max(hard, 8192)))
     except (ValueError, OSError):
+        if hard < int(4096 * scale):
+            print(f"skip: the test may open {hard} files, it needs {int(4096 * scale)}")
+            sys.exit(77)
         resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
     framing_and_refused_heads()
     over_tls()
