@@ -7,10 +7,8 @@
 #include <microhttpd.h>
 
 #include <arpa/inet.h>
-#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,7 +21,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <string_view>
 
@@ -93,15 +90,9 @@ std::string AddressText(const sockaddr *address) {
 // Open files kept for the database, the logs, the metrics listener and its clients,
 // and a second daemon while a certificate is reloaded.
 constexpr unsigned kReservedFiles = 128;
-// What the kernel may hold for one connection: an answer or two waiting to be sent,
-// a head coming in (it doubles these for its bookkeeping).
-constexpr int kSendBufferBytes = 16 * 1024;
-constexpr int kReceiveBufferBytes = 16 * 1024;
 // The library's memory of one connection: a head of kMostHeadBytes with its fields,
 // and room left for the answer that refuses a longer one.
 constexpr std::size_t kConnectionMemory = 2 * kMostHeadBytes;
-// How often the deadlines are looked at.
-constexpr std::chrono::milliseconds kSweepInterval{250};
 
 // As many connections as the open files allow, less the reserve.
 unsigned ConnectionLimitOfFiles() {
@@ -112,16 +103,6 @@ unsigned ConnectionLimitOfFiles() {
                               ", leaves no room for connections");
     return static_cast<unsigned>(std::min<std::uint64_t>(*files, 1u << 20) - kReservedFiles);
 }
-
-// Near the limit: from the first figure on, connections still sending their heads are
-// closed, down to the second, so that a new client with a whole request is served.
-unsigned CrowdedAt(unsigned limit) { return limit - limit / 10; }
-unsigned RoomyAt(unsigned limit) { return limit - limit / 5; }
-// Connections gone since the last look at memory after which freed memory is handed
-// back to the system.
-constexpr std::size_t kTrimAfter = 100;
-
-std::int64_t SteadyNow() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
 std::string Lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -177,52 +158,12 @@ std::string NextRequestId() {
 
 } // namespace
 
-// One connection, from its opening to its close: what its deadlines need.
-struct HttpServer::Peer {
-    enum class Phase { Head, Body, Answer };
-    int fd = -1;
-    bool tls = false;
-    sockaddr_storage address{}; // the client's, to tell that the socket is still this one
-    socklen_t addressLength = 0;
-    std::atomic<Phase> phase{Phase::Head};
-    std::atomic<std::int64_t> since{SteadyNow()}; // when the phase began
-    std::atomic<bool> shut{false};
-    std::atomic<bool> requestLineSeen{false}; // of the request in progress
-    std::atomic<bool> halfClosed{false};      // the client sent all it will send
-    unsigned requests = 0;                    // the connection's own thread only
-
-    void Enter(Phase next) {
-        since.store(SteadyNow(), std::memory_order_relaxed);
-        phase.store(next, std::memory_order_relaxed);
-    }
-    // Ends the connection from the library's thread: it sees the socket closed and
-    // lets the connection go.
-    void Shut() {
-        shut = true;
-        ::shutdown(fd, SHUT_RDWR);
-    }
-    // The same from another thread (peersMutex_ held), once the socket is known to
-    // be still this one. True the first time.
-    bool ShutFromAfar() {
-        if (sweptAway) return false;
-        sockaddr_storage now{};
-        socklen_t length = sizeof now;
-        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&now), &length) == 0 && length == addressLength &&
-            std::memcmp(&now, &address, length) == 0)
-            Shut();
-        shut = true;
-        sweptAway = true;
-        return true;
-    }
-    bool sweptAway = false; // by ShutFromAfar
-};
-
 // One request from its request line to its end.
 struct HttpServer::Exchange {
     HttpRequest request;
     std::string target; // as sent
     std::string body;
-    HttpServer::Peer *peer = nullptr;
+    Peer *peer = nullptr;
     bool begun = false;      // its head is whole and read into `request`
     bool answered = false;   // answered before the library parsed its head
     bool closeAfter = false; // its answer ends the connection
@@ -342,8 +283,8 @@ struct HttpServer::Glue {
         response.status = status;
         const std::string wire = WireAnswer(response);
         ssize_t sent = -1;
-        if (!exchange.peer->tls) {
-            sent = ::send(exchange.peer->fd, wire.data(), wire.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (!exchange.peer->Tls()) {
+            sent = ::send(exchange.peer->Fd(), wire.data(), wire.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         } else if (const MHD_ConnectionInfo *info =
                        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_GNUTLS_SESSION)) {
             sent = ::gnutls_record_send(static_cast<gnutls_session_t>(info->tls_session), wire.data(), wire.size());
@@ -365,12 +306,12 @@ struct HttpServer::Glue {
             // A client that closed its side after its request has all it will get
             // once the requests it sent before are answered: the sweeper closes the
             // connection unless another request line comes.
-            if (code == MHD_REQUEST_TERMINATED_COMPLETED_OK && HalfClosed(peer->fd)) peer->halfClosed = true;
+            if (code == MHD_REQUEST_TERMINATED_COMPLETED_OK && HalfClosed(peer->Fd())) peer->halfClosed = true;
             // A client that took nothing for the silence timeout: what it left unread
             // is dropped with a reset at the close, not kept by the kernel for minutes.
             if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED) {
                 const linger reset{1, 0};
-                ::setsockopt(peer->fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                ::setsockopt(peer->Fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
             }
         }
         if (!exchange) return;
@@ -399,24 +340,13 @@ struct HttpServer::Glue {
                              MHD_ConnectionNotificationCode code) {
         HttpServer &server = *static_cast<HttpServer *>(cls);
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-            auto peer = std::make_unique<Peer>();
             if (const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
-                peer->fd = info->connect_fd;
-            peer->tls = server.tls_;
-            peer->addressLength = sizeof peer->address;
-            if (::getpeername(peer->fd, reinterpret_cast<sockaddr *>(&peer->address), &peer->addressLength) != 0)
-                peer->addressLength = 0;
-            // Small socket buffers: a client that reads nothing holds little of the
-            // kernel's memory, and its next request waits for the answers before it.
-            ::setsockopt(peer->fd, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
-            ::setsockopt(peer->fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
-            *socketContext = peer.get();
-            server.Opened(std::move(peer));
+                *socketContext = server.guard_->Opened(info->connect_fd, server.tls_);
             server.handler_.ConnectionsChanged(1);
         } else {
             if (const auto *peer = static_cast<const Peer *>(*socketContext); peer && !peer->requestLineSeen)
                 LogRefusedRequestLine(server, connection);
-            server.Closed(static_cast<Peer *>(*socketContext));
+            server.guard_->Closed(static_cast<Peer *>(*socketContext));
             *socketContext = nullptr;
             server.handler_.ConnectionsChanged(-1);
         }
@@ -453,8 +383,7 @@ struct HttpServer::Glue {
         // The same words for one address over its limit: only near the limit of all
         // connections is it for want of files.
         if (line.starts_with(kAtLimit)) {
-            const std::lock_guard lock(server.peersMutex_);
-            outOfFiles = server.peers_.size() >= CrowdedAt(server.connectionLimit_);
+            outOfFiles = server.guard_->Crowded();
         }
         if (outOfFiles) server.handler_.ConnectionRefused();
         LogLibraryFault(std::string(line));
@@ -518,6 +447,7 @@ HttpServer::HttpServer(HttpServerSettings settings, HttpHandler &handler)
     : settings_(std::move(settings)), handler_(handler) {
     connectionLimit_ = settings_.connectionLimit ? settings_.connectionLimit : ConnectionLimitOfFiles();
     tls_ = settings_.tls.has_value();
+    guard_ = std::make_unique<ConnectionGuard>(connectionLimit_);
     listening_ = OpenListeningSocket(settings_.host, settings_.port);
     port_ = PortOf(listening_);
     // The daemon in service holds the certificate and key: no stale copy stays in the
@@ -529,70 +459,7 @@ HttpServer::HttpServer(HttpServerSettings settings, HttpHandler &handler)
         ::close(listening_);
         throw HttpServerError("cannot serve on " + settings_.host + ":" + std::to_string(port_));
     }
-    sweeper_ = std::jthread([this](std::stop_token stop) { Sweep(stop); });
     retirer_ = std::jthread([this](std::stop_token stop) { RetireIdleDaemons(stop); });
-}
-
-void HttpServer::Opened(std::unique_ptr<Peer> peer) {
-    const std::lock_guard lock(peersMutex_);
-    Peer *raw = peer.get();
-    peers_.emplace(raw, std::move(peer));
-    if (peers_.size() - sweptAway_ >= CrowdedAt(connectionLimit_)) MakeRoom(raw);
-}
-
-void HttpServer::Closed(Peer *peer) {
-    const std::lock_guard lock(peersMutex_);
-    if (peer && peer->sweptAway) --sweptAway_;
-    peers_.erase(peer);
-}
-
-// Near the limit, room for clients with a whole request: the connections still
-// sending their heads are closed, oldest first, the newest (a client that has had no
-// time yet) kept. With peersMutex_ held; once for a tenth of the limit.
-void HttpServer::MakeRoom(const Peer *newest) {
-    std::vector<Peer *> incomplete;
-    std::size_t open = 0;
-    for (const auto &[raw, peer] : peers_) {
-        if (peer->shut) continue;
-        ++open;
-        if (raw != newest && peer->phase.load(std::memory_order_relaxed) == Peer::Phase::Head)
-            incomplete.push_back(raw);
-    }
-    if (open < CrowdedAt(connectionLimit_)) return; // closed already, not yet gone
-    std::sort(incomplete.begin(), incomplete.end(),
-              [](const Peer *a, const Peer *b) { return a->since.load() < b->since.load(); });
-    for (Peer *peer : incomplete) {
-        if (open <= RoomyAt(connectionLimit_)) break;
-        sweptAway_ += peer->ShutFromAfar();
-        --open;
-    }
-}
-
-void HttpServer::Sweep(std::stop_token stop) {
-    std::unique_lock lock(peersMutex_);
-    std::size_t peak = 0;
-    while (!stop.stop_requested()) {
-        swept_.wait_for(lock, stop, kSweepInterval, [] { return false; });
-        const std::int64_t now = SteadyNow();
-        const auto older = [now](const Peer &peer, std::chrono::seconds deadline) {
-            return std::chrono::steady_clock::duration(now - peer.since.load(std::memory_order_relaxed)) > deadline;
-        };
-        for (const auto &[raw, peer] : peers_) {
-            const Peer::Phase phase = peer->phase.load(std::memory_order_relaxed);
-            const bool finished = peer->halfClosed && phase == Peer::Phase::Head && !peer->requestLineSeen;
-            if (!peer->shut && (finished || (phase == Peer::Phase::Head && older(*peer, kHeadDeadline)) ||
-                                (phase == Peer::Phase::Body && older(*peer, kBodyDeadline))))
-                sweptAway_ += peer->ShutFromAfar();
-        }
-        // The memory of many connections gone goes back to the system.
-        peak = std::max(peak, peers_.size());
-        if (peak >= peers_.size() + kTrimAfter) {
-            peak = peers_.size();
-            lock.unlock();
-            ::malloc_trim(0);
-            lock.lock();
-        }
-    }
 }
 
 HttpServer::~HttpServer() = default;

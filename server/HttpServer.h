@@ -7,6 +7,7 @@
 // its answer untaken, the answers queued for a client that reads none, and the
 // requests of one keep-alive connection. Keep-alive and pipelining are the library's;
 // the deadlines and the framing rules are kept around it.
+#include "ConnectionGuard.h"
 #include "HttpExchange.h"
 #include "ServiceLimits.h"
 #include "TlsIdentity.h"
@@ -21,7 +22,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 struct MHD_Daemon;
@@ -87,7 +87,6 @@ public:
     void ReplaceIdentity(TlsIdentity identity);
 
 private:
-    struct Peer;
     struct Exchange;
     struct Glue; // the library's callbacks
     struct DaemonStop {
@@ -102,11 +101,6 @@ private:
 
     Served Start(std::unique_ptr<TlsIdentity> tls);
     void RetireIdleDaemons(std::stop_token stop);
-    // Closes the connections past their deadlines; hands freed memory back.
-    void Sweep(std::stop_token stop);
-    void Opened(std::unique_ptr<Peer> peer);
-    void MakeRoom(const Peer *newest);
-    void Closed(Peer *peer);
 
     HttpServerSettings settings_;
     HttpHandler &handler_;
@@ -114,15 +108,11 @@ private:
     int port_ = 0;
     unsigned connectionLimit_ = 0;
     bool tls_ = false;
-    std::mutex peersMutex_;
-    std::condition_variable_any swept_; // only to wait on, stoppably
-    std::unordered_map<Peer *, std::unique_ptr<Peer>> peers_;
-    std::size_t sweptAway_ = 0; // of peers_, closed by the sweeper or to make room, not yet gone
+    std::unique_ptr<ConnectionGuard> guard_; // outlives the daemons, which report to it
     std::mutex mutex_;
     std::condition_variable_any retired_;
     std::vector<Served> retiring_;
     Served current_;
-    std::jthread sweeper_;
     std::jthread retirer_; // first to stop: it uses the members above
 };
 
