@@ -18,6 +18,8 @@ namespace {
 constexpr int kSendBufferBytes = 16 * 1024;
 constexpr int kReceiveBufferBytes = 16 * 1024;
 constexpr std::chrono::milliseconds kSweepInterval{250};
+// How long after an answer a client's half-close is looked for.
+constexpr std::chrono::seconds kHalfCloseLook{2};
 // Connections gone since the last look after which freed memory goes back.
 constexpr std::size_t kTrimAfter = 100;
 
@@ -25,6 +27,12 @@ constexpr std::size_t kTrimAfter = 100;
 // closed, down to the second, so that a new client with a whole request is served.
 std::size_t CrowdedAt(unsigned limit) { return limit - limit / 10; }
 std::size_t RoomyAt(unsigned limit) { return limit - limit / 5; }
+
+// All the client sent has been read, and then its FIN.
+bool ClientClosedItsSide(int fd) {
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
 
 std::int64_t SteadyNow() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
@@ -38,6 +46,8 @@ Peer::Peer(int fd, bool tls) : fd_(fd), tls_(tls), since_(SteadyNow()) {
 
 void Peer::Enter(Phase next) {
     since_.store(SteadyNow(), std::memory_order_relaxed);
+    if (next == Phase::Head && phase_.load(std::memory_order_relaxed) == Phase::Answer)
+        answered_.store(true, std::memory_order_relaxed);
     phase_.store(next, std::memory_order_relaxed);
 }
 
@@ -115,9 +125,16 @@ void ConnectionGuard::Sweep(std::stop_token stop) {
         };
         for (const auto &[raw, peer] : peers_) {
             const Peer::Phase phase = peer->phase_.load(std::memory_order_relaxed);
-            const bool finished = peer->halfClosed && phase == Peer::Phase::Head && !peer->requestLineSeen;
-            if (!peer->shut_ && (finished || (phase == Peer::Phase::Head && older(*peer, kHeadDeadline)) ||
-                                 (phase == Peer::Phase::Body && older(*peer, kBodyDeadline))))
+            if (peer->shut_) continue;
+            const bool waiting = phase == Peer::Phase::Head && !peer->requestLineSeen;
+            // A client that closed its side after its requests has all it will get
+            // once they are answered: looked at for a while after each answer, off
+            // the requests' path.
+            const bool lookAgain = waiting && peer->answered_ && !older(*peer, kHalfCloseLook);
+            if (!lookAgain) peer->answered_ = false;
+            const bool finished = lookAgain && ClientClosedItsSide(peer->fd_);
+            if (finished || (phase == Peer::Phase::Head && older(*peer, kHeadDeadline)) ||
+                (phase == Peer::Phase::Body && older(*peer, kBodyDeadline)))
                 sweptAway_ += peer->ShutFromAfar();
         }
         peak = std::max(peak, peers_.size());

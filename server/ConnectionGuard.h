@@ -36,7 +36,6 @@ public:
     void Shut();
     unsigned requests = 0;                    // begun on this connection
     std::atomic<bool> requestLineSeen{false}; // of the request in progress
-    std::atomic<bool> halfClosed{false};      // the client sent all it will send
 
 private:
     friend class ConnectionGuard;
@@ -51,7 +50,8 @@ private:
     std::atomic<Phase> phase_{Phase::Head};
     std::atomic<std::int64_t> since_; // when the phase began, in steady clock ticks
     std::atomic<bool> shut_{false};
-    bool sweptAway_ = false; // by ShutFromAfar; the guard's mutex held
+    std::atomic<bool> answered_{false}; // lately: the sweeper looks whether the client closed its side
+    bool sweptAway_ = false;            // by ShutFromAfar; the guard's mutex held
 };
 
 class ConnectionGuard {

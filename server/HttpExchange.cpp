@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <microhttpd.h>
+#include <optional>
 #include <strings.h>
 
 namespace mirelo::ranking {
@@ -59,12 +60,21 @@ void HttpResponse::SetContent(std::string content, std::string contentType) {
 }
 
 int FramingFault(const HttpRequest &request) {
-    const std::vector<std::string> lengths = request.HeaderValues("Content-Length");
-    const std::vector<std::string> codings = request.HeaderValues("Transfer-Encoding");
-    if (!codings.empty() && !lengths.empty()) return 400;
-    for (const std::string &length : lengths)
-        if (Trimmed(length) != Trimmed(lengths.front())) return 400;
-    if (codings.size() > 1 || (codings.size() == 1 && !SameName(Trimmed(codings.front()), "chunked"))) return 501;
+    // One pass, nothing copied: it runs for every request.
+    std::optional<std::string_view> length;
+    std::size_t codings = 0;
+    bool chunked = false;
+    for (const auto &[name, value] : request.headers) {
+        if (SameName(name, "Content-Length")) {
+            if (length && *length != Trimmed(value)) return 400;
+            length = Trimmed(value);
+        } else if (SameName(name, "Transfer-Encoding")) {
+            ++codings;
+            chunked = SameName(Trimmed(value), "chunked");
+        }
+    }
+    if (codings > 0 && length) return 400;
+    if (codings > 1 || (codings == 1 && !chunked)) return 501;
     return 0;
 }
 

@@ -183,12 +183,6 @@ std::size_t ParameterCount(std::string_view target) {
            1;
 }
 
-// Whether the client has closed its side: all it sent is read.
-bool HalfClosed(int fd) {
-    char byte = 0;
-    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
-}
-
 // An answer as bytes on the wire, for one that goes out past the library.
 std::string WireAnswer(const HttpResponse &response) {
     const char *reason = MHD_get_reason_phrase_for(static_cast<unsigned>(response.status));
@@ -303,10 +297,6 @@ struct HttpServer::Glue {
         if (Peer *peer = PeerOf(connection)) {
             peer->requestLineSeen = false;
             peer->Enter(Peer::Phase::Head); // the next request's head, from now on
-            // A client that closed its side after its request has all it will get
-            // once the requests it sent before are answered: the sweeper closes the
-            // connection unless another request line comes.
-            if (code == MHD_REQUEST_TERMINATED_COMPLETED_OK && HalfClosed(peer->Fd())) peer->halfClosed = true;
             // A client that took nothing for the silence timeout: what it left unread
             // is dropped with a reset at the close, not kept by the kernel for minutes.
             if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED) {

@@ -293,6 +293,15 @@ def framing_and_refused_heads():
         sock.close()
         check(statuses(data) == [200] * count and closed_after is not None and closed_after < 1,
               f"a half-close after {count} request(s): answered {statuses(data)}, closed after {closed_after} s")
+    # The same once the answer is read: the close follows the client's.
+    sock = connect(port)
+    sock.sendall(STYLE)
+    sock.recv(65536)
+    time.sleep(0.5)
+    sock.shutdown(socket.SHUT_WR)
+    data, closed_after = read_all(sock)
+    sock.close()
+    check(closed_after is not None and closed_after < 1, f"a half-close after the answer: closed after {closed_after} s")
     # A keep-alive connection serves 1000 requests; the last answer closes it.
     sock = connect(port)
     sock.sendall(STYLE * 1001)
