@@ -40,8 +40,8 @@ lets the player register a name, and shows the six rankings.
 )" + std::string("A request head (request line and headers) may hold ") +
                            std::to_string(kMostHeadBytes / 1024) + " KiB, a body " + std::to_string(kMostBodyBytes) +
                            " bytes; a\nconnection that sends nothing for " + std::to_string(kIdleTimeout.count()) +
-                           R"( s is closed. GET /healthz answers 200 "ok"
-while the database answers a read, 503 otherwise. SIGTERM or SIGINT stops the
+                           R"( s is closed. GET /healthz answers 200 "ok",
+or 503 with the reason after a failed commit or refused connections. SIGTERM or SIGINT stops the
 service after the answers in progress; SIGHUP reads the certificate and key
 again and serves new connections with them, dropping none.
 

@@ -1,6 +1,8 @@
 #include "HttpExchange.h"
 
 #include <algorithm>
+#include <microhttpd.h>
+#include <optional>
 #include <strings.h>
 
 namespace mirelo::ranking {
@@ -36,6 +38,12 @@ std::string Decoded(std::string_view text) {
     return value;
 }
 
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 } // namespace
 
 std::size_t HttpRequest::ParamCount(std::string_view name) const {
@@ -66,6 +74,25 @@ void HttpResponse::SetHeader(std::string_view name, std::string value) {
 void HttpResponse::SetContent(std::string content, std::string contentType) {
     body = std::move(content);
     SetHeader("Content-Type", std::move(contentType));
+}
+
+int FramingFault(const HttpRequest &request) {
+    // One pass, nothing copied: it runs for every request.
+    std::optional<std::string_view> length;
+    std::size_t codings = 0;
+    bool chunked = false;
+    for (const auto &[name, value] : request.headers) {
+        if (SameName(name, "Content-Length")) {
+            if (length && *length != Trimmed(value)) return 400;
+            length = Trimmed(value);
+        } else if (SameName(name, "Transfer-Encoding")) {
+            ++codings;
+            chunked = SameName(Trimmed(value), "chunked");
+        }
+    }
+    if (codings > 0 && length) return 400;
+    if (codings > 1 || (codings == 1 && !chunked)) return 501;
+    return 0;
 }
 
 HttpFields ParseUrlEncoded(std::string_view text) {

@@ -38,6 +38,12 @@ struct HttpResponse {
     void SetContent(std::string content, std::string contentType);
 };
 
+// Whether a request's body has one length beyond doubt (RFC 9112, section 6): 0 when
+// it has; 400 for both Content-Length and Transfer-Encoding or differing lengths,
+// 501 for a transfer coding other than chunked. The bytes after such a request could
+// be read as a request of their own, so its connection must close.
+int FramingFault(const HttpRequest &request);
+
 // The fields of a query or an application/x-www-form-urlencoded body: `+` is a space,
 // %HH a byte; a name without `=` has an empty value.
 HttpFields ParseUrlEncoded(std::string_view text);

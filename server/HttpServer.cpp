@@ -1,13 +1,14 @@
 #include "HttpServer.h"
 
+#include "OpenFiles.h"
 #include "ServiceLog.h"
 
+#include <gnutls/gnutls.h>
 #include <microhttpd.h>
 
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -85,11 +87,21 @@ std::string AddressText(const sockaddr *address) {
     return {};
 }
 
-// As many connections as open files allow, less a few for the database and the logs.
-unsigned ConnectionLimit() {
-    rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return 60000;
-    return static_cast<unsigned>(std::clamp<rlim_t>(files.rlim_cur, 128, 65536) - 64);
+// Open files kept for the database, the logs, the metrics listener and its clients,
+// and a second daemon while a certificate is reloaded.
+constexpr unsigned kReservedFiles = 128;
+// The library's memory of one connection: a head of kMostHeadBytes with its fields,
+// and room left for the answer that refuses a longer one.
+constexpr std::size_t kConnectionMemory = 2 * kMostHeadBytes;
+
+// As many connections as the open files allow, less the reserve.
+unsigned ConnectionLimitOfFiles() {
+    const std::optional<std::uint64_t> files = OpenFileLimit();
+    if (!files) throw HttpServerError("cannot read the limit of open files (getrlimit and /proc/self/limits)");
+    if (*files < kReservedFiles + 16)
+        throw HttpServerError("the limit of open files, " + std::to_string(*files) +
+                              ", leaves no room for connections");
+    return static_cast<unsigned>(std::min<std::uint64_t>(*files, 1u << 20) - kReservedFiles);
 }
 
 std::string Lowered(std::string text) {
@@ -114,10 +126,19 @@ constexpr std::array<std::string_view, 11> kClientFaults = {
     "Error: received handshake message out of context", // a TLS handshake that failed
 };
 
-void LogLibraryFault(void *, const char *format, va_list arguments) {
-    std::array<char, 512> text{};
-    std::vsnprintf(text.data(), text.size(), format, arguments);
-    std::string line = text.data();
+// Said when the library refuses a connection: at its limit (or one address's), or
+// when accept finds no open file left.
+constexpr std::string_view kAtLimit = "Server reached connection limit";
+constexpr std::array<std::string_view, 2> kOutOfFiles = {"Too many open files", "resource limit"};
+
+// The status of the last head the library refused in this thread before its request
+// line was whole (too long for the connection's memory); 0: none since.
+thread_local int refusedRequestLine = 0;
+
+void LogLibraryFault(std::string line) {
+    constexpr std::string_view kAnswered = "Error processing request (HTTP response code is ";
+    if (line.starts_with(kAnswered))
+        std::from_chars(line.data() + kAnswered.size(), line.data() + line.size(), refusedRequestLine);
     for (const std::string_view fault : kClientFaults)
         if (line.starts_with(fault)) return;
     while (!line.empty() && line.back() == '\n')
@@ -142,12 +163,37 @@ struct HttpServer::Exchange {
     HttpRequest request;
     std::string target; // as sent
     std::string body;
-    bool begun = false; // its head is whole and read into `request`
+    Peer *peer = nullptr;
+    bool begun = false;      // its head is whole and read into `request`
+    bool answered = false;   // answered before the library parsed its head
+    bool closeAfter = false; // its answer ends the connection
     int status = 0;
     std::size_t bytes = 0;
     std::chrono::system_clock::time_point began = std::chrono::system_clock::now();
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
+
+namespace {
+
+std::size_t ParameterCount(std::string_view target) {
+    const auto query = target.find('?');
+    if (query == std::string_view::npos) return 0;
+    return static_cast<std::size_t>(
+               std::count(target.begin() + static_cast<std::ptrdiff_t>(query), target.end(), '&')) +
+           1;
+}
+
+// An answer as bytes on the wire, for one that goes out past the library.
+std::string WireAnswer(const HttpResponse &response) {
+    const char *reason = MHD_get_reason_phrase_for(static_cast<unsigned>(response.status));
+    std::string wire = "HTTP/1.1 " + std::to_string(response.status) + " " + reason + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        wire += name + ": " + value + "\r\n";
+    wire += "Content-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+    return wire + response.body;
+}
+
+} // namespace
 
 struct HttpServer::Glue {
     static MHD_Result OnRequest(void *cls, MHD_Connection *connection, const char *url, const char *method,
@@ -155,9 +201,22 @@ struct HttpServer::Glue {
         HttpServer &server = *static_cast<HttpServer *>(cls);
         if (!*state) return MHD_NO; // OnRequestLine always comes first
         Exchange &exchange = *static_cast<Exchange *>(*state);
+        if (exchange.answered) return MHD_NO;
         if (!exchange.begun) {
             exchange.begun = true;
+            if (exchange.peer) {
+                exchange.peer->Enter(Peer::Phase::Body);
+                ++exchange.peer->requests;
+            }
             Begin(connection, url, method, exchange.request);
+            if (const int fault = FramingFault(exchange.request)) return Refuse(server, connection, exchange, fault);
+            // The library's memory holds twice the head allowed, so that it can answer.
+            const MHD_ConnectionInfo *head =
+                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+            if (head && head->header_size > kMostHeadBytes)
+                return Refuse(server, connection, exchange,
+                              exchange.target.size() >= kMostHeadBytes / 2 ? MHD_HTTP_URI_TOO_LONG
+                                                                           : MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE);
             // A body declared too large is refused before it is read.
             const char *length =
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
@@ -186,17 +245,78 @@ struct HttpServer::Glue {
     }
 
     // The first the library says of a request: its target, before anything is parsed.
-    static void *OnRequestLine(void *, const char *target, MHD_Connection *) {
+    static void *OnRequestLine(void *cls, const char *target, MHD_Connection *connection) {
         auto exchange = std::make_unique<Exchange>();
         exchange->target = target;
         exchange->request.id = NextRequestId();
+        exchange->peer = PeerOf(connection);
+        if (exchange->peer) exchange->peer->requestLineSeen = true;
+        refusedRequestLine = 0; // a refusal from now on is this request's
+        if (ParameterCount(exchange->target) > kMostParameters)
+            AnswerAtOnce(*static_cast<HttpServer *>(cls), connection, *exchange, MHD_HTTP_URI_TOO_LONG);
         return exchange.release(); // the request's state; taken back in OnCompleted
     }
 
-    static void OnCompleted(void *cls, MHD_Connection *, void **state, MHD_RequestTerminationCode) {
+    // A head refused before the library parses it: each parameter takes a record in
+    // the connection's memory, and once that is full the library leaves the client
+    // unanswered. The answer goes straight to the socket (through the connection's
+    // TLS session when it has one), which then closes.
+    static void AnswerAtOnce(HttpServer &server, MHD_Connection *connection, Exchange &exchange, int status) {
+        exchange.answered = true;
+        exchange.request.method = "-";
+        exchange.request.path = exchange.target.substr(0, exchange.target.find('?'));
+        if (const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+            exchange.request.peer = AddressText(info->client_addr);
+        if (!exchange.peer) return;
+        HttpResponse response;
+        try {
+            server.handler_.Refuse(status, response);
+        } catch (...) {
+            response = HttpResponse{};
+        }
+        response.status = status;
+        const std::string wire = WireAnswer(response);
+        ssize_t sent = -1;
+        if (!exchange.peer->Tls()) {
+            sent = ::send(exchange.peer->Fd(), wire.data(), wire.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        } else if (const MHD_ConnectionInfo *info =
+                       MHD_get_connection_info(connection, MHD_CONNECTION_INFO_GNUTLS_SESSION)) {
+            sent = ::gnutls_record_send(static_cast<gnutls_session_t>(info->tls_session), wire.data(), wire.size());
+        }
+        if (sent == static_cast<ssize_t>(wire.size())) {
+            exchange.status = status;
+            exchange.bytes = response.body.size();
+        }
+        exchange.peer->Shut();
+    }
+
+    static void OnCompleted(void *cls, MHD_Connection *connection, void **state, MHD_RequestTerminationCode code) {
         const std::unique_ptr<Exchange> exchange(static_cast<Exchange *>(*state));
         *state = nullptr;
-        if (!exchange || !exchange->begun) return; // a head never whole: refused or cut by the library
+        refusedRequestLine = 0;
+        if (Peer *peer = PeerOf(connection)) {
+            peer->requestLineSeen = false;
+            peer->Enter(Peer::Phase::Head); // the next request's head, from now on
+            // A client that took nothing for the silence timeout: what it left unread
+            // is dropped with a reset at the close, not kept by the kernel for minutes.
+            if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED) {
+                const linger reset{1, 0};
+                ::setsockopt(peer->Fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            }
+        }
+        if (!exchange) return;
+        if (!exchange->begun && !exchange->answered) {
+            // A head the library refused itself, too long for the connection's memory:
+            // logged with the status it was answered.
+            const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_HTTP_STATUS);
+            if (!info || info->http_status == 0) return; // cut before it was whole: no request
+            exchange->status = static_cast<int>(info->http_status);
+            exchange->request.method = "-";
+            exchange->request.path = exchange->target.substr(0, exchange->target.find('?'));
+            if (const MHD_ConnectionInfo *client =
+                    MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+                exchange->request.peer = AddressText(client->client_addr);
+        }
         const HttpOutcome outcome{exchange->target, exchange->status, exchange->bytes, exchange->began,
                                   std::chrono::steady_clock::now() - exchange->start};
         try {
@@ -206,8 +326,62 @@ struct HttpServer::Glue {
         }
     }
 
-    static void OnConnection(void *cls, MHD_Connection *, void **, MHD_ConnectionNotificationCode code) {
-        static_cast<HttpServer *>(cls)->handler_.ConnectionsChanged(code == MHD_CONNECTION_NOTIFY_STARTED ? 1 : -1);
+    static void OnConnection(void *cls, MHD_Connection *connection, void **socketContext,
+                             MHD_ConnectionNotificationCode code) {
+        HttpServer &server = *static_cast<HttpServer *>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            if (const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+                *socketContext = server.guard_->Opened(info->connect_fd, server.tls_);
+            server.handler_.ConnectionsChanged(1);
+        } else {
+            if (const auto *peer = static_cast<const Peer *>(*socketContext); peer && !peer->requestLineSeen)
+                LogRefusedRequestLine(server, connection);
+            server.guard_->Closed(static_cast<Peer *>(*socketContext));
+            *socketContext = nullptr;
+            server.handler_.ConnectionsChanged(-1);
+        }
+    }
+
+    // A request line too long for the connection's memory, answered by the library
+    // before anything of it reached the service: an access line all the same. The
+    // library says its status only in its log, from the connection's thread.
+    static void LogRefusedRequestLine(HttpServer &server, MHD_Connection *connection) {
+        const int status = std::exchange(refusedRequestLine, 0);
+        if (status < 400) return;
+        HttpRequest request;
+        request.id = NextRequestId();
+        request.method = "-";
+        request.path = "-";
+        if (const MHD_ConnectionInfo *client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+            request.peer = AddressText(client->client_addr);
+        const HttpOutcome outcome{"-", status, 0, std::chrono::system_clock::now(), {}};
+        try {
+            server.handler_.Completed(request, outcome);
+        } catch (...) {
+            // Only the logs and counters miss it.
+        }
+    }
+
+    // What the library says: a refused connection noted, the rest logged.
+    static void OnLibraryMessage(void *cls, const char *format, va_list arguments) {
+        HttpServer &server = *static_cast<HttpServer *>(cls);
+        std::array<char, 512> text{};
+        std::vsnprintf(text.data(), text.size(), format, arguments);
+        const std::string_view line = text.data();
+        bool outOfFiles = std::any_of(kOutOfFiles.begin(), kOutOfFiles.end(),
+                                      [line](std::string_view said) { return line.find(said) != line.npos; });
+        // The same words for one address over its limit: only near the limit of all
+        // connections is it for want of files.
+        if (line.starts_with(kAtLimit)) {
+            outOfFiles = server.guard_->Crowded();
+        }
+        if (outOfFiles) server.handler_.ConnectionRefused();
+        LogLibraryFault(std::string(line));
+    }
+
+    static Peer *PeerOf(MHD_Connection *connection) {
+        const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<Peer *>(info->socket_context) : nullptr;
     }
 
     static void Begin(MHD_Connection *connection, const char *url, const char *method, HttpRequest &request) {
@@ -226,6 +400,7 @@ struct HttpServer::Glue {
         return MHD_YES;
     }
 
+    // Refuses a request before or instead of its answer; its connection closes after.
     static MHD_Result Refuse(HttpServer &server, MHD_Connection *connection, Exchange &exchange, int status) {
         HttpResponse response;
         try {
@@ -234,12 +409,14 @@ struct HttpServer::Glue {
             response = HttpResponse{};
         }
         response.status = status;
+        exchange.closeAfter = true;
         return Queue(connection, exchange, response);
     }
 
     static MHD_Result Queue(MHD_Connection *connection, Exchange &exchange, const HttpResponse &response) {
         exchange.status = response.status;
         exchange.bytes = exchange.request.method == "HEAD" ? 0 : response.body.size();
+        if (exchange.peer) exchange.peer->Enter(Peer::Phase::Answer);
         const std::unique_ptr<MHD_Response, decltype(&MHD_destroy_response)> answer(
             MHD_create_response_from_buffer(response.body.size(), const_cast<char *>(response.body.data()),
                                             MHD_RESPMEM_MUST_COPY),
@@ -247,6 +424,9 @@ struct HttpServer::Glue {
         if (!answer) return MHD_NO;
         for (const auto &[name, value] : response.headers)
             if (MHD_add_response_header(answer.get(), name.c_str(), value.c_str()) != MHD_YES) return MHD_NO;
+        // A keep-alive connection serves a bounded number of requests.
+        if (exchange.closeAfter || (exchange.peer && exchange.peer->requests >= kMostRequestsPerConnection))
+            MHD_add_response_header(answer.get(), MHD_HTTP_HEADER_CONNECTION, "close");
         return MHD_queue_response(connection, static_cast<unsigned>(response.status), answer.get());
     }
 };
@@ -255,6 +435,9 @@ void HttpServer::DaemonStop::operator()(MHD_Daemon *daemon) const { MHD_stop_dae
 
 HttpServer::HttpServer(HttpServerSettings settings, HttpHandler &handler)
     : settings_(std::move(settings)), handler_(handler) {
+    connectionLimit_ = settings_.connectionLimit ? settings_.connectionLimit : ConnectionLimitOfFiles();
+    tls_ = settings_.tls.has_value();
+    guard_ = std::make_unique<ConnectionGuard>(connectionLimit_);
     listening_ = OpenListeningSocket(settings_.host, settings_.port);
     port_ = PortOf(listening_);
     // The daemon in service holds the certificate and key: no stale copy stays in the
@@ -307,11 +490,11 @@ void HttpServer::RetireIdleDaemons(std::stop_token stop) {
 HttpServer::Served HttpServer::Start(std::unique_ptr<TlsIdentity> tls) {
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG;
     std::vector<MHD_OptionItem> options = {
-        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&LogLibraryFault), nullptr},
+        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Glue::OnLibraryMessage), this},
         {MHD_OPTION_LISTEN_SOCKET, listening_, nullptr},
-        {MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit(), nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, connectionLimit_, nullptr},
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<intptr_t>(settings_.connectionsPerAddress), nullptr},
-        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kMostHeadBytes), nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kConnectionMemory), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(kIdleTimeout.count()), nullptr},
         {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Glue::OnRequestLine), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Glue::OnCompleted), this},

@@ -1,9 +1,13 @@
 #pragma once
 // The service's HTTP and HTTPS transport, on GNU libmicrohttpd: a few threads, each
 // waiting on many connections at once (epoll), so a slow or idle client holds no
-// thread. It bounds every connection: the request head (memory), the body, the
-// connections of one address, the time a connection may stay silent. Keep-alive and
-// pipelined requests are the library's.
+// thread. It bounds every connection: the request head (memory, parameters and a
+// deadline), the body (size and deadline), the connections of one address and of all
+// (from the open files it may have), the time a connection may stay silent or leave
+// its answer untaken, the answers queued for a client that reads none, and the
+// requests of one keep-alive connection. Keep-alive and pipelining are the library's;
+// the deadlines and the framing rules are kept around it.
+#include "ConnectionGuard.h"
 #include "HttpExchange.h"
 #include "ServiceLimits.h"
 #include "TlsIdentity.h"
@@ -45,6 +49,8 @@ public:
     virtual void Completed(const HttpRequest &, const HttpOutcome &) {}
     // Connections opened (+1) or closed (-1).
     virtual void ConnectionsChanged(int) {}
+    // A connection was refused: every one the open files allow is taken.
+    virtual void ConnectionRefused() {}
 };
 
 struct HttpServerSettings {
@@ -54,6 +60,7 @@ struct HttpServerSettings {
     unsigned threads = 4;
     std::size_t connectionsPerAddress = 16; // 0: no limit
     std::size_t mostBodyBytes = kMostBodyBytes;
+    unsigned connectionLimit = 0; // 0: as many as the process's open files allow
 };
 
 class HttpServerError : public std::runtime_error {
@@ -71,6 +78,8 @@ public:
     HttpServer &operator=(const HttpServer &) = delete;
 
     int Port() const { return port_; }
+    // Connections it holds at most.
+    unsigned ConnectionLimit() const { return connectionLimit_; }
 
     // Serves new connections of an HTTPS server with another certificate and key,
     // refusing none: a second daemon takes the listening socket over, and the first
@@ -97,6 +106,9 @@ private:
     HttpHandler &handler_;
     int listening_ = -1; // the socket; the current daemon closes it when it stops
     int port_ = 0;
+    unsigned connectionLimit_ = 0;
+    bool tls_ = false;
+    std::unique_ptr<ConnectionGuard> guard_; // outlives the daemons, which report to it
     std::mutex mutex_;
     std::condition_variable_any retired_;
     std::vector<Served> retiring_;

@@ -54,6 +54,7 @@ struct Figures {
     std::array<std::atomic<std::uint64_t>, 6> registrations{};     // by board
     std::array<std::atomic<std::uint64_t>, 4> refusals{};
     std::atomic<std::int64_t> connections{0};
+    std::atomic<std::uint64_t> failedCommits{0};
     Histogram requestDuration;
     Histogram commitDuration;
 };
@@ -88,6 +89,8 @@ void CountConnections(int change) { TheFigures().connections.fetch_add(change, s
 
 void ObserveCommit(std::chrono::steady_clock::duration duration) { TheFigures().commitDuration.Observe(duration); }
 
+void CountFailedCommit() { TheFigures().failedCommits.fetch_add(1, std::memory_order_relaxed); }
+
 std::string PrometheusText() {
     Figures &figures = TheFigures();
     std::ostringstream out;
@@ -113,7 +116,10 @@ std::string PrometheusText() {
             << '\n';
     out << "# HELP mirelo_ranking_open_connections Client connections open now.\n"
         << "# TYPE mirelo_ranking_open_connections gauge\n"
-        << "mirelo_ranking_open_connections " << figures.connections.load() << '\n';
+        << "mirelo_ranking_open_connections " << figures.connections.load() << '\n'
+        << "# HELP mirelo_ranking_failed_commits_total Commits of registrations that failed.\n"
+        << "# TYPE mirelo_ranking_failed_commits_total counter\n"
+        << "mirelo_ranking_failed_commits_total " << figures.failedCommits.load() << '\n';
     figures.requestDuration.Write(out, "mirelo_ranking_request_duration_seconds",
                                   "Time from a request's first byte to its answer's last.");
     figures.commitDuration.Write(out, "mirelo_ranking_commit_duration_seconds",

@@ -25,6 +25,8 @@ void CountRequest(std::string_view route, int status, std::chrono::steady_clock:
 void CountConnections(int change);
 // The time a database commit took, its wait for the disk included.
 void ObserveCommit(std::chrono::steady_clock::duration duration);
+// A commit of registrations that failed, wholly or in part.
+void CountFailedCommit();
 
 // Every figure above, in the Prometheus text exposition format (version 0.0.4).
 std::string PrometheusText();

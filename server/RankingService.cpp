@@ -25,8 +25,10 @@ const HttpFields kSafetyHeaders = {
     {"X-Frame-Options", "DENY"},
 };
 
-// Answers 200 "ok" while the database answers a read, for the operator's monitoring.
+// Answers 200 "ok", or 503 with the reason, for the operator's monitoring.
 constexpr std::string_view kHealthPath = "/healthz";
+// How long a refused connection keeps the health check at 503.
+constexpr std::chrono::seconds kRefusalShown{10};
 
 // The sentences of the pages for a fault of the service and for a request it has no
 // answer to.
@@ -55,7 +57,7 @@ void ErrorPage(HttpResponse &response, int status) {
         Answer(response, status, MessagePage(PageText("ページが見つかりません"), PageText("このページはありません。")));
     else if (status == 413 || status == 414 || status == 431)
         Answer(response, status, MessagePage(PageText("送信できません"), PageText("送られたデータが大きすぎます。")));
-    else if (status >= 500)
+    else if (status >= 500 && status != 501)
         Answer(response, status, MessagePage(PageText("エラー"), PageText(kServerFault)));
     else
         Answer(response, status, MessagePage(PageText("エラー"), PageText(kUnanswerable)));
@@ -106,10 +108,7 @@ void RankingService::Handle(const HttpRequest &request, HttpResponse &response) 
             response.status = 303;
             response.SetHeader("Location", RankingUrl(report::kTotalEntry));
         } else if (request.path == kHealthPath && get) {
-            const bool healthy = store_.AnswersRead();
-            response.status = healthy ? 200 : 503;
-            response.SetHeader("Cache-Control", "no-store");
-            response.SetContent(healthy ? "ok\n" : "database unavailable\n", "text/plain; charset=utf-8");
+            Health(response);
         } else {
             response.status = 404;
         }
@@ -134,13 +133,32 @@ void RankingService::Refuse(int status, HttpResponse &response) {
 void RankingService::Completed(const HttpRequest &request, const HttpOutcome &outcome) {
     const std::string_view route = RouteOf(request);
     metrics::CountRequest(route, outcome.status, outcome.duration);
-    if (!accessLog_ || route == "health") return;
+    if (!accessLog_) return;
     const std::string client = LimitedAddress(ClientAddress(request));
     WriteAccessLine({outcome.began, client, request.method, outcome.target, outcome.status, outcome.bytes,
                      std::chrono::duration_cast<std::chrono::microseconds>(outcome.duration), request.id});
 }
 
 void RankingService::ConnectionsChanged(int change) { metrics::CountConnections(change); }
+
+void RankingService::ConnectionRefused() {
+    lastRefusal_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+// From what the service knows already, without a request to the database: a health
+// check costs no more than the style sheet.
+void RankingService::Health(HttpResponse &response) const {
+    const auto sinceRefusal = std::chrono::steady_clock::now().time_since_epoch() -
+                              std::chrono::steady_clock::duration(lastRefusal_.load(std::memory_order_relaxed));
+    std::string reason;
+    if (store_.LastCommitFailed())
+        reason = "the last commit failed (a full or read-only disk?)";
+    else if (lastRefusal_.load(std::memory_order_relaxed) != 0 && sinceRefusal < kRefusalShown)
+        reason = "refusing connections: every open file is in use";
+    response.status = reason.empty() ? 200 : 503;
+    response.SetHeader("Cache-Control", "no-store");
+    response.SetContent(reason.empty() ? "ok\n" : reason + "\n", "text/plain; charset=utf-8");
+}
 
 void RankingService::AddDefaultHeaders(HttpResponse &response) const {
     response.headers.insert(response.headers.end(), kSafetyHeaders.begin(), kSafetyHeaders.end());

@@ -240,8 +240,12 @@ void RankingStore::CommitBatch(const std::vector<Pending *> &batch) {
             pending->result = Registration{};
             if (!pending->fault) pending->fault = std::current_exception();
         }
+        NoteCommit(false);
         return;
     }
+    // A registration undone by a fault of the database (a full or read-only disk)
+    // counts as a failed commit, though the others went through.
+    NoteCommit(std::none_of(batch.begin(), batch.end(), [](const Pending *pending) { return pending->fault; }));
     // In the order they were decided: a name's second registration in the batch
     // replaces the row its first one stored.
     const std::lock_guard ranks(ranksMutex_);
@@ -251,23 +255,15 @@ void RankingStore::CommitBatch(const std::vector<Pending *> &batch) {
     }
 }
 
+void RankingStore::NoteCommit(bool succeeded) {
+    commitFailed_.store(!succeeded);
+    if (!succeeded) metrics::CountFailedCommit();
+}
+
 bool RankingStore::IntegrityOk() {
     const std::lock_guard lock(readerMutex_);
     Use check(reader_->Prepared("PRAGMA integrity_check"));
     return check.Step() == SQLITE_ROW && check.Text(0) == "ok";
-}
-
-bool RankingStore::AnswersRead() {
-    std::string file;
-    {
-        const std::lock_guard lock(readerMutex_);
-        file = sqlite3_db_filename(reader_->db, "main");
-    }
-    sqlite3 *db = nullptr;
-    const int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> owned(db, &sqlite3_close);
-    return opened == SQLITE_OK && sqlite3_exec(db, "SELECT count(*) FROM (SELECT 1 FROM entries LIMIT 1)", nullptr,
-                                               nullptr, nullptr) == SQLITE_OK;
 }
 
 } // namespace mirelo::ranking

@@ -10,6 +10,7 @@
 #include "RankIndex.h"
 #include "ReportCheck.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -84,13 +85,14 @@ public:
     // PRAGMA integrity_check gives "ok".
     bool IntegrityOk();
 
-    // The file at the database's path answers a read, through a connection of its own:
-    // false when it is gone, unreadable or damaged.
-    bool AnswersRead();
+    // The last commit of registrations failed (a full or read-only disk, a damaged
+    // file): true until one succeeds.
+    bool LastCommitFailed() const { return commitFailed_.load(); }
 
 private:
     struct Pending;
     void CommitBatch(const std::vector<Pending *> &batch);
+    void NoteCommit(bool succeeded);
     Registration RegisterOne(Pending &pending);
     // With readerMutex_ held.
     std::int64_t LastModeration();
@@ -112,6 +114,7 @@ private:
     std::condition_variable committed_;
     std::vector<Pending *> queue_;
     bool committing_ = false;
+    std::atomic<bool> commitFailed_{false};
     Secret secret_{};
 };
 

@@ -10,8 +10,17 @@ namespace mirelo::ranking {
 inline constexpr std::size_t kMostHeadBytes = 16 * 1024;
 // A body holds a form token and a name: a few KiB are plenty (more gets 413).
 inline constexpr std::size_t kMostBodyBytes = 4096;
-// A connection that sends nothing for this long is closed.
+// A connection that sends nothing for this long, or takes nothing of its answer, is
+// closed.
 inline constexpr std::chrono::seconds kIdleTimeout{10};
+// A request head must be whole this long after its connection opened or its previous
+// answer went out, however it trickles in; a body this long after its head.
+inline constexpr std::chrono::seconds kHeadDeadline{10};
+inline constexpr std::chrono::seconds kBodyDeadline{10};
+// Parameters of a query: the service's pages take a handful; more get 414.
+inline constexpr std::size_t kMostParameters = 100;
+// Requests one keep-alive connection may make; the last answer closes it.
+inline constexpr unsigned kMostRequestsPerConnection = 1000;
 
 struct ServiceLimits {
     std::size_t registrationsPerAddress = 60; // in one window, answered 429 beyond it

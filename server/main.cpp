@@ -18,6 +18,9 @@ using namespace mirelo::ranking;
 
 namespace {
 
+// The scrapers of the metrics address are a few; the open files are the service's.
+constexpr unsigned kMetricsConnections = 32;
+
 // Every connection is an open file: take all the system lets this process have.
 void RaiseOpenFileLimit() {
     rlimit files{};
@@ -68,10 +71,11 @@ int Run(const CommandLine &line) {
     RankingService service(store, line.limits, secure, !line.quiet);
     RaiseOpenFileLimit();
     HttpServer server(std::move(settings), service);
+    const std::string holds = ", " + std::to_string(server.ConnectionLimit()) + " connections at most";
     if (secure)
-        std::cout << "mirelo-ranking: listening on https://" << Shown(line.host, server.Port()) << std::endl;
+        std::cout << "mirelo-ranking: listening on https://" << Shown(line.host, server.Port()) << holds << std::endl;
     else
-        std::cout << "mirelo-ranking: listening on http://" << Shown(line.host, server.Port())
+        std::cout << "mirelo-ranking: listening on http://" << Shown(line.host, server.Port()) << holds
                   << " (plain HTTP: no certificate given; serve it to players through a TLS proxy)" << std::endl;
 
     MetricsPage metricsPage;
@@ -81,6 +85,7 @@ int Run(const CommandLine &line) {
         metricsSettings.host = line.metrics->host;
         metricsSettings.port = line.metrics->port;
         metricsSettings.threads = 1;
+        metricsSettings.connectionLimit = kMetricsConnections;
         metricsServer = std::make_unique<HttpServer>(std::move(metricsSettings), metricsPage);
         std::cout << "mirelo-ranking: metrics on http://" << Shown(line.metrics->host, metricsServer->Port())
                   << "/metrics" << std::endl;

@@ -30,5 +30,25 @@ TEST(HttpExchange, UrlEncodedFieldsAreDecodedInOrder) {
     EXPECT_EQ(request.HeaderValues("X-FORWARDED-FOR"), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(HttpExchange, ABodyLengthInDoubtIsAFramingFault) {
+    struct Case {
+        HttpFields headers;
+        int fault;
+    };
+    for (const Case &c : {
+             Case{{{"Content-Length", "11"}}, 0}, Case{{{"Transfer-Encoding", " Chunked "}}, 0},
+             Case{{{"Content-Length", "11"}, {"content-length", "11"}}, 0}, // the same length twice
+             Case{{{"Content-Length", "11"}, {"Content-Length", "5"}}, 400},
+             Case{{{"Content-Length", "11"}, {"Transfer-Encoding", "chunked"}}, 400},
+             Case{{{"Transfer-Encoding", "chunked, gzip"}}, 501}, Case{{{"Transfer-Encoding", "gzip"}}, 501},
+             Case{{{"Transfer-Encoding", "chunked"}, {"Transfer-Encoding", "chunked"}}, 501},
+             Case{{{"TE", "chunked, gzip"}}, 0}, // what the client accepts, not what it sends
+         }) {
+        HttpRequest request;
+        request.headers = c.headers;
+        EXPECT_EQ(FramingFault(request), c.fault) << c.headers.front().first << ": " << c.headers.front().second;
+    }
+}
+
 } // namespace
 } // namespace mirelo::ranking

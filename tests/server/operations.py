@@ -62,6 +62,49 @@ def scrape(port):
     return figures
 
 
+def failing_disk():
+    """The database on a small file system of the service's own (a mount namespace),
+    filled up while it runs: registrations fail, /healthz says why and the metrics
+    count the failed commits, until space is freed and a registration goes through."""
+    disk = os.path.join(workdir, "disk")
+    os.mkdir(disk)
+    mount = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+             'mount -t tmpfs -o size=2m tmpfs "$0" && exec "$@"', disk]
+    if subprocess.run(mount + ["true"], capture_output=True).returncode != 0:
+        print("skip the failing disk: no mount namespace here (needs root)")
+        return
+    service = ranking_lib.Service(binary, os.path.join(disk, "ranking.sqlite"), "--metrics-listen", "127.0.0.1:0",
+                                  wrapper=mount)
+    wait_for(lambda: any("metrics on" in line for line in service.output))
+    metrics_port = int(re.search(r"127\.0\.0\.1:(\d+)/metrics", " ".join(service.output)).group(1))
+    inside = ["nsenter", "--target", str(service.process.pid), "--mount"]
+    filler = os.path.join(disk, "filler")
+    conn = ranking_lib.connection(service.port)
+
+    def registration(score, name):
+        return ranking_lib.register(conn, ranking_lib.report_path(tool, 2, score), name)[0]
+
+    first = registration(90000, "満杯前")
+    subprocess.run(inside + ["sh", "-c", f'cat /dev/zero > "{filler}"'], capture_output=True)
+    full = [registration(89000 - n, f"満杯{n}") for n in range(2)]
+    health_full = fetch(conn, "GET", "/healthz")
+    failed_commits = scrape(metrics_port).get("mirelo_ranking_failed_commits_total")
+    subprocess.run(inside + ["rm", filler], check=True)
+    health_still = fetch(conn, "GET", "/healthz")[0]
+    freed = registration(85000, "空いた")
+    health_freed = fetch(conn, "GET", "/healthz")
+    conn.close()
+    service.stop()
+    check(first == 303 and full == [500, 500] and freed == 303,
+          f"registrations before, on the full disk, after: {first}, {full}, {freed}")
+    check(health_full[0] == 503 and health_full[1].count(b"\n") == 1 and b"commit failed" in health_full[1] and
+          health_still == 503 and health_freed == (200, b"ok\n"),
+          f"/healthz on the full disk {health_full}, freed {health_still}, after a registration {health_freed}")
+    check(failed_commits == 2, f"failed commits counted: {failed_commits}")
+    health_lines = [line for line in service.output if " /healthz " in line]
+    check(len(health_lines) == 3 and " 503 " in health_lines[0], f"an access line of each /healthz: {health_lines[:1]}")
+
+
 try:
     db = os.path.join(workdir, "ranking.sqlite")
     service = ranking_lib.Service(binary, db, "--metrics-listen", "127.0.0.1:0")
@@ -88,13 +131,14 @@ try:
         status, page = fetch(conn, method, path, body)
         sent.append((method, status, len(page)))
     status, page = fetch(conn, "GET", "/healthz")
+    sent.append(("GET", status, len(page)))
     check((status, page) == (200, b"ok\n"), f"/healthz answers {status} {page!r}")
     conn.close()
 
     def access_lines():
         return [line for line in service.output if not line.startswith("mirelo-ranking:")]
 
-    check(wait_for(lambda: len(access_lines()) >= len(sent)), "one access line per request, none of /healthz")
+    check(wait_for(lambda: len(access_lines()) >= len(sent)), "one access line per request, /healthz too")
     time.sleep(0.2)  # a line is written once its answer is out: the last one may follow
     lines = access_lines()
     parsed = [ACCESS_LINE.fullmatch(line) for line in lines]
@@ -106,7 +150,7 @@ try:
         check(len({m.group(8) for m in parsed}) == len(parsed), "a request id of each")
         check(not any(secret in line for line in lines for secret in ("pass=", "token=", token)),
               f"no check token or form token: {parsed[0].group(4)} ... {parsed[-1].group(4)}")
-        check(parsed[-1].group(4) == "/nothing?keep=1", "the rest of the query kept")
+        check(parsed[-2].group(4) == "/nothing?keep=1", "the rest of the query kept")
 
     after = scrape(metrics_port)
 
@@ -125,22 +169,19 @@ try:
           moved('mirelo_ranking_refusals_total{reason="token"}') == 1, "registrations by board (each board listed), refusals by reason")
     check(moved("mirelo_ranking_request_duration_seconds_count") == 7 and
           moved('mirelo_ranking_request_duration_seconds_bucket{le="+Inf"}') == 7 and
+          after.get("mirelo_ranking_failed_commits_total") == 0 and
           moved("mirelo_ranking_commit_duration_seconds_count") >= 1, "the request and commit histograms")
 
-    # The database gone from its path, then back; then a table of it gone: 503, and a
-    # fault on standard error under the id of the request's access line.
+    # A table of the database gone: a page answers 500, with a fault on standard error
+    # under the id of the request's access line. /healthz answers from the last
+    # commit, which went through.
     conn = ranking_lib.connection(service.port)
-    os.rename(db, db + ".away")
-    gone = fetch(conn, "GET", "/healthz")[0]
-    os.rename(db + ".away", db)
-    back = fetch(conn, "GET", "/healthz")[0]
     with sqlite3.connect(db) as database:
         database.execute("DROP TABLE entries")
-    broken = fetch(conn, "GET", "/healthz")[0]
     failed = fetch(conn, "GET", report)[0]
+    health = fetch(conn, "GET", "/healthz")[0]
     conn.close()
-    check((gone, back, broken, failed) == (503, 200, 503, 500),
-          f"/healthz with the database gone, back, broken: {gone} {back} {broken}; a page then {failed}")
+    check((failed, health) == (500, 200), f"a table gone: a page {failed}, /healthz {health}")
     # The fault and its access line come through two pipes: wait for both.
     def logged_ids():
         faults = [FAULT_LINE.fullmatch(line).group(1) for line in service.errors if FAULT_LINE.fullmatch(line)]
@@ -151,6 +192,8 @@ try:
     fault_ids, failed_ids = logged_ids()
     check(fault_ids and fault_ids == failed_ids, f"the fault's id is its request's: {service.errors[-1:]}")
     service.stop()
+
+    failing_disk()
 
     quiet = ranking_lib.Service(binary, os.path.join(workdir, "quiet.sqlite"), "--quiet")
     conn = ranking_lib.connection(quiet.port)

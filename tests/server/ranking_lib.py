@@ -11,11 +11,12 @@ import urllib.parse
 
 
 class Service:
-    """mirelo-ranking on 127.0.0.1, on a port it picks itself."""
+    """mirelo-ranking on 127.0.0.1, on a port it picks itself; `wrapper` is a command
+    that runs it (and keeps its process id, through exec)."""
 
-    def __init__(self, binary, db, *extra):
+    def __init__(self, binary, db, *extra, wrapper=()):
         self.process = subprocess.Popen(
-            [binary, "--listen", "127.0.0.1:0", "--db", db, *extra],
+            [*wrapper, binary, "--listen", "127.0.0.1:0", "--db", db, *extra],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         match = re.search(r"listening on (https?)://127\.0\.0\.1:(\d+)", line)
