@@ -1,11 +1,11 @@
 #include "CellNames.h"
 
-#include "TimeText.h"
+#include "levels/TimeText.h"
 
 namespace mirelo::game {
 
 std::u16string CellName(CellPos cell, platform::CellFace face, std::u16string_view picture) {
-    std::u16string name = DecimalText(cell.row + 1) + u" 行 " + DecimalText(cell.col + 1) + u" 列、";
+    std::u16string name = levels::DecimalText(cell.row + 1) + u" 行 " + levels::DecimalText(cell.col + 1) + u" 列、";
     if (face == platform::CellFace::Down) return name + u"裏向き";
     name += picture;
     if (face == platform::CellFace::Found) name += u"、そろった";
@@ -13,7 +13,7 @@ std::u16string CellName(CellPos cell, platform::CellFace face, std::u16string_vi
 }
 
 std::u16string PictureText(const std::optional<std::u16string> &name, int picture) {
-    return name ? *name : u"絵 " + DecimalText(picture + 1);
+    return name ? *name : u"絵 " + levels::DecimalText(picture + 1);
 }
 
 std::vector<platform::AccessibleCell> DescribeCells(const BoardGrid &data, const BoardGrid &shown, bool preview,

@@ -4,10 +4,11 @@
 // catalogue, where every text must be the game's own Japanese text unchanged; "en"
 // under English, where every text must be English.
 #include "FakePlatform.h"
+#include "TempDir.h"
 #include "game/FormMain.h"
 #include "game/GuardFailureText.h"
 #include "game/SaveFailureText.h"
-#include "game/TimeText.h"
+#include "levels/TimeText.h"
 #include "platform/Translation.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace mirelo {
@@ -61,9 +61,8 @@ struct Shown {
 // best time and its listing, the rules, About, the time report (refused, and with no
 // browser), and the texts of a failed save and of the start-up guard.
 Shown ShowEverything() {
-    const std::filesystem::path directory =
-        std::filesystem::temp_directory_path() / ("mirelo-shown-texts-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(directory);
+    const test::TempDir folder;
+    const std::filesystem::path &directory = folder.Path();
     Shown shown;
     {
         FakePlatform fake;
@@ -97,7 +96,6 @@ Shown ShowEverything() {
         form.mnuGameRanking_Click(0);
         AddBoxes(fake, shown.all);
     }
-    std::filesystem::remove_all(directory);
 
     for (const int error :
          {EACCES, EROFS, ENOSPC, ENOENT, EISDIR, EFBIG,  EIO,   ELOOP,  ENAMETOOLONG, ETXTBSY,   EMLINK,
@@ -106,7 +104,7 @@ Shown ShowEverything() {
             store::ScoreFileError("cannot write", "/home/player/Mirelo.dat", {error, std::generic_category()})));
     shown.all.push_back(game::SaveFailureText(store::ScoreFileError("no file name", "/home/player/Mirelo.dat", {})));
     shown.all.push_back(game::GuardFailureText("/tmp/mirelo-1000"));
-    shown.all.push_back(game::FormatTime(3'723'004));
+    shown.all.push_back(levels::FormatTime(3'723'004));
     shown.all.insert(shown.all.end(), shown.menu.begin(), shown.menu.end());
     return shown;
 }
