@@ -68,7 +68,7 @@ Setup *setup = nullptr;
 void DealAndDrawLevel5(benchmark::State &state, qreal ratio) {
     if (!setup->MoveToRatio(ratio)) return state.SkipWithError("no screen of that ratio");
     const auto faceUp = static_cast<std::int16_t>(state.range(0) ? mirelo::game::kTrue : mirelo::game::kFalse);
-    const mirelo::game::LevelInfo &level = mirelo::game::kLevels[4];
+    const mirelo::levels::LevelInfo &level = mirelo::levels::kLevels.back();
     mirelo::game::BoardGrid board(level.PairCount, level.Cols, level.Rows);
     auto &p = setup->platform.Get();
     for (auto _ : state) {

@@ -46,7 +46,7 @@ public:
     clsScoreLoader Table() const {
         clsScoreLoader table;
         table.SetFileName(File());
-        for (std::uint8_t i = 0; i < 5; ++i)
+        for (std::uint8_t i = 0; i < clsScoreLoader::kLevelCount; ++i)
             table.RegistScore(i, 83123 * (i + 1), std::u16string(126, u'名') + u"x");
         table.SetSetting(0, -1);
         return table;
@@ -66,7 +66,7 @@ void BM_LoadFile(benchmark::State &state) {
     table.SetFileName(Fixture().File());
     for (auto _ : state) {
         table.LoadFile();
-        benchmark::DoNotOptimize(table.HighScore(4));
+        benchmark::DoNotOptimize(table.HighScore(clsScoreLoader::kLevelCount - 1));
     }
 }
 BENCHMARK(BM_LoadFile);

@@ -87,7 +87,8 @@ int main(int argc, char **argv) {
                 std::this_thread::yield();
             std::this_thread::sleep_until(start);
             for (int i = 0; Clock::now() < end; ++i) {
-                const std::string path = ReportPath((c + i) % 6, 20000 + (c * 7919 + (i % 1000) * 104729) % 5000000);
+                const std::string path = ReportPath((c + i) % mirelo::levels::kEntryCount,
+                                                    20000 + (c * 7919 + (i % 1000) * 104729) % 5000000);
                 Clock::time_point sent = Clock::now();
                 if (rate > 0) {
                     // Spread the connections over one interval, then keep to the schedule.

@@ -1,6 +1,8 @@
 # Stops the configuration with a message that names the fault when the values the
 # time report shares with the ranking service break a report. Also run on its own in
 # script mode by the tests (tests/report/RunReportConstantChecks.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/LevelCount.cmake)
+
 function(mirelo_check_report_constants MIRELO_RANKING_HOST MIRELO_PASS_ALPHABET MIRELO_LEVEL_KEY_BASE MIRELO_TOTAL_KEY)
   # A host name: dot-separated labels of letters, digits and '-', each starting and
   # ending with a letter or digit, and an optional port. Nothing that could start a
@@ -50,18 +52,21 @@ function(mirelo_check_report_constants MIRELO_RANKING_HOST MIRELO_PASS_ALPHABET 
   endforeach()
 
   # The keys: each fits in a byte, the last level's key too, and the total's key is
-  # none of the five level keys.
+  # none of the level keys.
   foreach(_name MIRELO_LEVEL_KEY_BASE MIRELO_TOTAL_KEY)
     if(NOT ${_name} MATCHES "^[0-9][0-9]?[0-9]?$" OR ${_name} GREATER 255)
       message(FATAL_ERROR "${_name} \"${${_name}}\" is not a whole number from 0 to 255")
     endif()
   endforeach()
-  math(EXPR _lastLevelKey "${MIRELO_LEVEL_KEY_BASE} + 4")
+  math(EXPR _lastOffset "${MIRELO_LEVEL_COUNT} - 1")
+  math(EXPR _lastLevelKey "${MIRELO_LEVEL_KEY_BASE} + ${_lastOffset}")
   if(_lastLevelKey GREATER 255)
-    message(FATAL_ERROR "MIRELO_LEVEL_KEY_BASE ${MIRELO_LEVEL_KEY_BASE} + 4 does not fit in a byte: it may be at most 251")
+    math(EXPR _highestBase "255 - ${_lastOffset}")
+    message(FATAL_ERROR "MIRELO_LEVEL_KEY_BASE ${MIRELO_LEVEL_KEY_BASE} + ${_lastOffset} does not fit in a byte: "
+                        "it may be at most ${_highestBase}")
   endif()
   if(NOT MIRELO_TOTAL_KEY LESS MIRELO_LEVEL_KEY_BASE AND NOT MIRELO_TOTAL_KEY GREATER _lastLevelKey)
-    message(FATAL_ERROR "MIRELO_TOTAL_KEY ${MIRELO_TOTAL_KEY} is one of the five level keys "
+    message(FATAL_ERROR "MIRELO_TOTAL_KEY ${MIRELO_TOTAL_KEY} is one of the ${MIRELO_LEVEL_COUNT_WORD} level keys "
                         "${MIRELO_LEVEL_KEY_BASE} to ${_lastLevelKey}")
   endif()
 endfunction()

@@ -9,9 +9,9 @@ set(MIRELO_RANKING_HOST "ranking.mirelo.example" CACHE STRING
 set(MIRELO_PASS_ALPHABET "3qMDvT9xHakXbcC87AnPEQjNdeLWtifJzOg62F0Umr4h-1opIBy_5uRlZSwVsGKY" CACHE STRING
   "The 64 symbols of the report's check token, in the order the ranking service uses")
 set(MIRELO_LEVEL_KEY_BASE "90" CACHE STRING
-  "Key of level 1 in the check token; levels 2 to 5 take the next four values")
+  "Key of level 1 in the check token; each further level takes the next value")
 set(MIRELO_TOTAL_KEY "195" CACHE STRING
-  "Key of the total of all five levels in the check token")
+  "Key of the total of all levels in the check token")
 
 include(${CMAKE_CURRENT_LIST_DIR}/CheckReportConstants.cmake)
 mirelo_check_report_constants("${MIRELO_RANKING_HOST}" "${MIRELO_PASS_ALPHABET}" "${MIRELO_LEVEL_KEY_BASE}"

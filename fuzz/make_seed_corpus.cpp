@@ -15,9 +15,9 @@ using mirelo::store::clsScoreLoader;
 
 struct Seed {
     const char *name;
-    std::array<std::int32_t, 5> times;
-    std::array<std::u16string, 5> names;
-    std::array<std::int16_t, 4> flags;
+    std::array<std::int32_t, clsScoreLoader::kLevelCount> times;
+    std::array<std::u16string, clsScoreLoader::kLevelCount> names;
+    std::array<std::int16_t, clsScoreLoader::kSettingCount> flags;
     std::size_t oldFileBytes; // a longer file saved over, whose tail stays
 };
 
@@ -60,9 +60,9 @@ int main(int argc, char **argv) {
         }
         clsScoreLoader table;
         table.SetFileName(file);
-        for (std::uint8_t i = 0; i < 5; ++i)
+        for (std::uint8_t i = 0; i < clsScoreLoader::kLevelCount; ++i)
             table.RegistScore(i, seed.times[i], seed.names[i]);
-        for (std::int16_t i = 0; i < 4; ++i)
+        for (std::int16_t i = 0; i < clsScoreLoader::kSettingCount; ++i)
             table.SetSetting(i, seed.flags[i]);
         table.SaveFile();
     }

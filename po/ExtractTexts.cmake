@@ -28,7 +28,7 @@ elseif(DOMAIN STREQUAL "mirelo-ranking")
   list(SORT _sources)
   list(JOIN _sources "|" _sources)
   set(_runs
-    "--language=C++|--keyword|--keyword=PageText|--keyword=PageFormat|--keyword=PageTextLater|--keyword=TrLater|${_sources}|src/game/Levels.h|src/game/TimeText.h")
+    "--language=C++|--keyword|--keyword=PageText|--keyword=PageFormat|--keyword=PageTextLater|--keyword=TrLater|${_sources}|src/levels/Levels.h|src/levels/TimeText.h")
 else()
   message(FATAL_ERROR "unknown text domain '${DOMAIN}'")
 endif()

@@ -7,7 +7,8 @@ namespace mirelo::ranking {
 const std::string kUsage = R"(Usage: mirelo-ranking [options]
 
 The online ranking of Mirelo: takes the time reports the game opens in a browser,
-lets the player register a name, and shows the six rankings.
+lets the player register a name, and shows the ranking of each level and that of
+their total.
 
   --listen HOST:PORT   address to listen on (default 127.0.0.1:8443; port 0 takes
                        a free port and prints it)

@@ -2,7 +2,7 @@
 
 #include "NameRules.h"
 #include "Schema.h"
-#include "store/FileDescriptor.h"
+#include "posix/FileDescriptor.h"
 
 #include <chrono>
 #include <cstdio>
@@ -178,11 +178,11 @@ void BackupDatabase(const std::filesystem::path &from, const std::filesystem::pa
             if (verdict.Step() != SQLITE_ROW || verdict.Text(0) != "ok")
                 throw StoreError("the copy fails integrity_check: " + verdict.Text(0));
         }
-        const store::FileDescriptor written(::open(partial.c_str(), O_RDONLY | O_CLOEXEC));
+        const posix::FileDescriptor written(::open(partial.c_str(), O_RDONLY | O_CLOEXEC));
         if (!written.IsOpen() || ::fsync(written.Get()) != 0)
             throw StoreError("cannot flush " + partial.string() + " to the disk");
         std::filesystem::rename(partial, to);
-        store::SyncDirectoryOf(to);
+        posix::SyncDirectoryOf(to);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(partial, ignored);

@@ -3,8 +3,8 @@
 #include "Html.h"
 #include "PageText.h"
 #include "Utf8.h"
-#include "game/MenuTree.h"
-#include "game/TimeText.h"
+#include "levels/Levels.h"
+#include "levels/TimeText.h"
 #include "report/ReportEntry.h"
 #include "store/BestTimeLayout.h"
 
@@ -53,10 +53,10 @@ std::string RankingLinks(Board current) {
 } // namespace
 
 // The game's own words, from the pages' catalogue.
-std::string CaptionOf(Board board) { return PageText(Utf16ToUtf8(game::RankingCaption(board))); }
+std::string CaptionOf(Board board) { return PageText(Utf16ToUtf8(levels::EntryCaption(board))); }
 std::string TimeTextOf(std::int32_t score) {
-    const std::string format = PageText(Utf16ToUtf8(game::kTimeFormat));
-    return Utf16ToUtf8(game::FormatTime(score, Utf8ToUtf16(format).value_or(std::u16string(game::kTimeFormat))));
+    const std::string format = PageText(Utf16ToUtf8(levels::kTimeFormat));
+    return Utf16ToUtf8(levels::FormatTime(score, Utf8ToUtf16(format).value_or(std::u16string(levels::kTimeFormat))));
 }
 
 std::string RankingUrl(Board board, std::optional<std::int64_t> marked) {

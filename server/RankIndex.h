@@ -3,7 +3,7 @@
 // binary search and not a count of the rows before it: what a rank costs no longer
 // grows with the rank a client chooses to ask for.
 #include "ReportCheck.h"
-#include "report/ReportEntry.h"
+#include "levels/LevelCount.h"
 
 #include <array>
 #include <cstddef>
@@ -39,7 +39,7 @@ private:
     std::vector<Key> *Of(Board board);
     const std::vector<Key> *Of(Board board) const;
 
-    std::array<std::vector<Key>, report::kTotalEntry + 1> boards_;
+    std::array<std::vector<Key>, levels::kEntryCount> boards_;
 };
 
 } // namespace mirelo::ranking

@@ -1,6 +1,6 @@
 #include "ReportCheck.h"
 
-#include "game/Levels.h"
+#include "levels/Levels.h"
 #include "report/ReportConstantChecks.h"
 #include "report/ReportEntry.h"
 #include "report/kovEncoder.h"
@@ -18,8 +18,7 @@ std::optional<Board> BoardOfId(std::string_view id) {
 }
 
 std::int32_t MostScoreOf(Board board) {
-    return board == report::kTotalEntry ? store::besttime::kTimeMask * store::clsScoreLoader::kLevelCount
-                                        : store::besttime::kTimeMask;
+    return board == report::kTotalEntry ? store::besttime::kTimeMask * levels::kLevelCount : store::besttime::kTimeMask;
 }
 
 bool IsReportable(Board board, std::int32_t score) {
@@ -30,9 +29,9 @@ bool IsReportable(Board board, std::int32_t score) {
 
 std::int32_t LeastHumanScoreOf(Board board) {
     std::int32_t panels = 0;
-    for (std::size_t level = 0; level < game::kLevels.size(); ++level)
+    for (std::size_t level = 0; level < levels::kLevels.size(); ++level)
         if (board == report::kTotalEntry || static_cast<std::size_t>(board) == level)
-            panels += game::PanelCount(game::kLevels[level]);
+            panels += levels::PanelCount(levels::kLevels[level]);
     return panels * kLeastMillisecondsPerPanel;
 }
 

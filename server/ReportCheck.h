@@ -6,10 +6,10 @@
 
 namespace mirelo::ranking {
 
-// One of the six rankings: entries 0 to 4 are the levels, 5 the total of all five.
+// One of the rankings: a time report entry (levels::kTotalEntry and below).
 using Board = std::int16_t;
 
-// "mrlo1" ... "mrlo5", "mrlo" to its board, or nothing.
+// A board's id (levels::ReportId) to its board, or nothing.
 std::optional<Board> BoardOfId(std::string_view id);
 
 // The most a report of the board can carry: a level's best time as the best-time file

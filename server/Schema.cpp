@@ -1,6 +1,7 @@
 #include "Schema.h"
 
 #include "NameRules.h"
+#include "levels/LevelCount.h"
 
 #include <ctime>
 #include <string>
@@ -17,11 +18,14 @@ bool HasTable(sqlite3 *db, const char *name) {
 
 // Version 2: one row per name and board (names NFC and trimmed); the nonces of used
 // forms in a table of their own, kept until the form runs out, so a form registers
-// once even when a better time of its name later replaces its row; no secret.
-constexpr const char *kVersion2 = R"sql(
+// once even when a better time of its name later replaces its row; no secret. A
+// board is one of the time report's entries.
+const std::string kVersion2 = R"sql(
 CREATE TABLE entries (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
-    board INTEGER NOT NULL CHECK (board BETWEEN 0 AND 5),
+    board INTEGER NOT NULL CHECK (board BETWEEN 0 AND )sql" +
+                              std::to_string(levels::kTotalEntry) +
+                              R"sql(),
     score INTEGER NOT NULL CHECK (score >= 0),
     name TEXT NOT NULL,
     registered_at INTEGER NOT NULL
@@ -41,7 +45,7 @@ CREATE INDEX used_forms_by_expiry ON used_forms (expires);
 // would have run out.
 void FromVersion1(sqlite3 *db) {
     Execute(db, "DROP INDEX IF EXISTS entries_by_time; ALTER TABLE entries RENAME TO entries_version1");
-    Execute(db, kVersion2);
+    Execute(db, kVersion2.c_str());
     {
         Statement rows(db, "SELECT id, board, score, name, registered_at, form_nonce FROM entries_version1 "
                            "ORDER BY board, score, id");
@@ -165,7 +169,7 @@ void UpgradeSchema(sqlite3 *db) {
         if (version > kSchemaVersion)
             throw StoreError("the database is of version " + std::to_string(version) +
                              ", newer than this mirelo-ranking knows (" + std::to_string(kSchemaVersion) + ")");
-        if (version == 0) Execute(db, kVersion2);
+        if (version == 0) Execute(db, kVersion2.c_str());
         if (version == 1) FromVersion1(db);
         if (version <= 2) FromVersion2(db, std::time(nullptr));
         if (version <= 3) Execute(db, kVersion4);

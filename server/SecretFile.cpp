@@ -1,6 +1,6 @@
 #include "SecretFile.h"
 
-#include "store/FileDescriptor.h"
+#include "posix/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -58,7 +58,7 @@ std::string ModeText(mode_t mode) {
 }
 
 std::optional<Secret> Read(const std::filesystem::path &file) {
-    const store::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    const posix::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.IsOpen()) {
         if (errno == ENOENT) return std::nullopt;
         Fail(file, std::string("cannot be read: ") + std::strerror(errno));
@@ -71,7 +71,7 @@ std::optional<Secret> Read(const std::filesystem::path &file) {
                        ": users other than its owner have access to it; make it its owner's alone (chmod 600 " +
                        file.string() + ")");
     std::array<std::uint8_t, kTextBytes + 1> bytes{};
-    const std::size_t got = store::ReadAt(fd, 0, bytes, "cannot read the secret file");
+    const std::size_t got = posix::ReadAt(fd, 0, bytes, "cannot read the secret file");
     const std::optional<Secret> secret = FromHex(std::string_view(reinterpret_cast<const char *>(bytes.data()), got));
     if (!secret) Fail(file, "holds no secret (64 hexadecimal digits and a line feed)");
     return secret;
@@ -83,7 +83,7 @@ std::optional<Secret> Read(const std::filesystem::path &file) {
 // never write or link each other's. Returns false when another process made it first.
 bool Create(const std::filesystem::path &file, const Secret &secret) {
     std::string name = file.string() + ".new.XXXXXX";
-    store::FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+    posix::FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd.IsOpen()) Fail(file, std::string("cannot be created: ") + std::strerror(errno));
     const std::filesystem::path temporary = name;
     const std::string text = Hex(secret);
@@ -100,7 +100,7 @@ bool Create(const std::filesystem::path &file, const Secret &secret) {
     ::unlink(temporary.c_str());
     if (!linked && linkError != EEXIST) Fail(file, std::string("cannot be created: ") + std::strerror(linkError));
     // The new name reaches the disk too.
-    store::SyncDirectoryOf(file);
+    posix::SyncDirectoryOf(file);
     return linked;
 }
 

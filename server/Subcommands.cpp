@@ -5,6 +5,7 @@
 #include "NetworkTag.h"
 #include "Pages.h"
 #include "SecretFile.h"
+#include "levels/Levels.h"
 #include "report/ReportEntry.h"
 
 #include <algorithm>
@@ -37,9 +38,12 @@ Work on the rankings database, also while the service runs on it.
            database (removing any FILE-wal and FILE-shm beside it).
 
 Filters (all given must match):
-  --board N        one board: N is the level, 1 to 5, or total, as the list
-                   shows them (the ids of the ranking's URLs, mrlo1 to mrlo5
-                   and mrlo, work too)
+  --board N        one board: N is the level, 1 to )" +
+                                     std::to_string(levels::kLevelCount) + R"(, or total, as the list
+                   shows them (the ids of the ranking's URLs, )" +
+                                     levels::ReportId(0) + " to " + levels::ReportId(levels::kTotalEntry - 1) + R"(
+                   and )" + levels::ReportId(levels::kTotalEntry) +
+                                     R"(, work too)
   --name TEXT      the entries whose name holds TEXT
   --from ADDRESS   the entries registered from the network that holds ADDRESS
                    (its /24, or an IPv6 address's /64), for )" +

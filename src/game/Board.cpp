@@ -43,8 +43,8 @@ void DrawFocusRing(platform::Surface &surface, CellPos at) {
 
 // The window surface holds the largest board whole, also before the window has
 // grown to it.
-static_assert(kLevels.back().Cols * kPanelSize <= platform::Surface::kMinWidth &&
-              kLevels.back().Rows * kPanelSize <= platform::Surface::kMinHeight);
+static_assert(levels::kLevels.back().Cols * kPanelSize <= platform::Surface::kMinWidth &&
+              levels::kLevels.back().Rows * kPanelSize <= platform::Surface::kMinHeight);
 
 BoardGrid::BoardGrid(std::int16_t pairCount, std::int16_t cols, std::int16_t rows)
     : pairCount_(pairCount), cols_(cols), rows_(rows),
@@ -60,7 +60,7 @@ std::size_t BoardGrid::Linear(int col, int row) const {
 void DealPanels(BoardGrid &board, platform::RandomSource &random, std::int16_t faceUp) {
     // Fill: pairs run down the columns, 0, 0, 1, 1, ... (the linear index runs down
     // the columns too).
-    const int cellCount = 2 * board.PairCount();
+    const int cellCount = levels::PanelCount(board.PairCount());
     for (int n = 0; n < cellCount; ++n)
         board.AtLinear(n) = PanelCell{static_cast<std::int16_t>(n / 2), faceUp};
     // Upward Fisher-Yates shuffle over the linear index.

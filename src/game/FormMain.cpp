@@ -39,7 +39,7 @@ void FormMain::Form_Load() {
 }
 
 void FormMain::SetLevel(std::int16_t level) {
-    const LevelInfo &info = kLevels.at(static_cast<std::size_t>(level - 1));
+    const levels::LevelInfo &info = levels::kLevels.at(static_cast<std::size_t>(level - 1));
     currentLevel_ = level;
     board_ = BoardGrid(info.PairCount, info.Cols, info.Rows);
     ShowPreview();

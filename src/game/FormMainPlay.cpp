@@ -2,7 +2,7 @@
 #include "FormMain.h"
 
 #include "HighScoreText.h"
-#include "TimeText.h"
+#include "levels/TimeText.h"
 #include "platform/Misc.h"
 #include "platform/ShowableText.h"
 #include "platform/Translation.h"
@@ -103,8 +103,9 @@ void FormMain::CompleteGame() {
     }
 
     // TRANSLATORS: the box at the end of a game; {time} is the game's time.
-    platform_.dialogs.MessageBox(platform::TrFormat(u"ただいまのタイム：{time}", {{u"time", FormatTime(elapsed)}}),
-                                 platform::MessageStyle::Ok, platform::Tr(u"完成"));
+    platform_.dialogs.MessageBox(
+        platform::TrFormat(u"ただいまのタイム：{time}", {{u"time", levels::FormatTime(elapsed)}}),
+        platform::MessageStyle::Ok, platform::Tr(u"完成"));
 
     if (newBest) {
         AskBestTimeName(levelIndex);
@@ -125,7 +126,7 @@ void FormMain::AskBestTimeName(std::int16_t levelIndex) {
         const std::u16string title = platform::TrFormat(
             // TRANSLATORS: the title of the name box after a new best time: {ms} is that
             // time in milliseconds, {time} the same time as the time format writes it.
-            u"ベストタイム{ms}", {{u"ms", std::int64_t{best}}, {u"time", FormatTime(best)}});
+            u"ベストタイム{ms}", {{u"ms", std::int64_t{best}}, {u"time", levels::FormatTime(best)}});
         name = platform_.dialogs.InputBox(platform::Tr(u"あなたの名前を入力してください"), title,
                                           HolderName(table.TopName(levelIndex)), int(store::besttime::kMaxNameUnits));
     }

@@ -2,6 +2,7 @@
 #include "FormMain.h"
 
 #include "MenuTree.h"
+#include "levels/Levels.h"
 #include "platform/Translation.h"
 #include "report/ReportEntry.h"
 #include "report/kovEncoder.h"
@@ -12,7 +13,7 @@ namespace mirelo::game {
 
 void FormMain::mnuGameRanking_Click(std::int16_t Index) {
     using platform::Tr;
-    const std::u16string caption = RankingCaption(Index);
+    const std::u16string caption = levels::EntryCaption(Index);
     // TRANSLATORS: the question before a time report; {entry} is a level's name or
     // the overall total, as in the menu.
     const std::u16string question = platform::TrFormat(u"{entry}のタイム報告をします。", {{u"entry", caption}});

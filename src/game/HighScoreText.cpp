@@ -1,6 +1,6 @@
 #include "HighScoreText.h"
 
-#include "TimeText.h"
+#include "levels/TimeText.h"
 #include "platform/ShowableText.h"
 #include "platform/Translation.h"
 #include "store/BestTimeLayout.h"
@@ -28,11 +28,11 @@ std::u16string HighScoreListing(const store::clsScoreLoader &table) {
         // name and the best time.
         text += TrFormat(u"レベル{level}\n{name}\n{time}", {{u"level", std::int64_t{level}},
                                                             {u"name", HolderName(table.TopName(index))},
-                                                            {u"time", FormatTime(table.HighScore(index))}}) +
+                                                            {u"time", levels::FormatTime(table.HighScore(index))}}) +
                 u"\n\n";
     }
     // TRANSLATORS: the last line of the best-time listing: the five best times added up.
-    return text + TrFormat(u"合計： {time}", {{u"time", FormatTime(store::TotalOfBestTimes(table))}});
+    return text + TrFormat(u"合計： {time}", {{u"time", levels::FormatTime(store::TotalOfBestTimes(table))}});
 }
 
 } // namespace mirelo::game

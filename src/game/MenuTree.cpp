@@ -1,8 +1,7 @@
 #include "MenuTree.h"
 
-#include "Levels.h"
+#include "levels/Levels.h"
 #include "platform/Translation.h"
-#include "report/ReportEntry.h"
 
 #include <string>
 
@@ -25,11 +24,6 @@ platform::MenuItem Submenu(std::u16string caption, std::vector<platform::MenuIte
 }
 } // namespace
 
-// Captions of the levels double as the captions of the time report entries.
-std::u16string RankingCaption(std::int16_t Index) {
-    return Tr(Index == report::kTotalEntry ? kTotalCaption : kLevels.at(static_cast<std::size_t>(Index)).Caption);
-}
-
 std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {
     // TRANSLATORS: menu items: "&" marks the access key; in the Japanese source it
     // stands in brackets after the caption, as is usual there.
@@ -37,12 +31,12 @@ std::vector<platform::MenuItem> BuildMainMenu(bool topMostChecked) {
     start.shortcut = u"F2";
 
     std::vector<platform::MenuItem> levels;
-    for (std::int16_t n = 1; n <= std::ssize(kLevels); ++n)
-        levels.push_back(Item(Tr(kLevels[static_cast<std::size_t>(n - 1)].Caption), Level, n));
+    for (std::int16_t n = 1; n <= std::ssize(levels::kLevels); ++n)
+        levels.push_back(Item(Tr(levels::kLevels[static_cast<std::size_t>(n - 1)].Caption), Level, n));
 
     std::vector<platform::MenuItem> ranking;
-    for (std::int16_t i = 0; i <= report::kTotalEntry; ++i)
-        ranking.push_back(Item(RankingCaption(i), mnuGameRanking, i));
+    for (std::int16_t i = 0; i <= levels::kTotalEntry; ++i)
+        ranking.push_back(Item(levels::EntryCaption(i), mnuGameRanking, i));
 
     platform::MenuItem topMost = Item(Tr(u"常に手前に表示(&T)"), mnuOptionTopMost);
     topMost.checked = topMostChecked;

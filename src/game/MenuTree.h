@@ -11,18 +11,15 @@ namespace mirelo::game {
 enum MenuId : int {
     mnuNone = 0,
     mnuGameStart,
-    Level, // one item per level, index = level number 1 to 5
+    Level, // one item per level, index = level number 1 to levels::kLevelCount
     mnuGameHighScore,
-    mnuGameRanking, // one item per time report entry, index 0 to 5
+    mnuGameRanking, // one item per time report entry, index 0 to levels::kTotalEntry
     mnuGameExit,
     mnuOptionTopMost,
     mnuHelpRule,
     mnuHelpAbout,
     mnuCancel,
 };
-
-// The caption of time-report entry 0 to 5: the five levels, then the total.
-std::u16string RankingCaption(std::int16_t Index);
 
 // The four items of the popup menu: Game, Options, Help and Cancel. The window has
 // no menu bar; this tree is only ever shown as a popup.

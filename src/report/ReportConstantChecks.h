@@ -1,4 +1,6 @@
 #pragma once
+#include "levels/LevelCount.h"
+
 #include <string_view>
 
 // The rules the values shared with the ranking service must follow. The build checks
@@ -56,11 +58,12 @@ constexpr bool IsPassAlphabet(std::string_view alphabet) {
     return marks == 2;
 }
 
-// Every key fits in a byte, the last level's (base + 4) too, and the total's key is
-// none of the five level keys.
-constexpr bool AreReportKeys(int levelKeyBase, int totalKey) {
-    return levelKeyBase >= 0 && levelKeyBase + 4 <= 255 && totalKey >= 0 && totalKey <= 255 &&
-           (totalKey < levelKeyBase || totalKey > levelKeyBase + 4);
+// Every key fits in a byte, the last level's too, and the total's key is none of the
+// level keys.
+constexpr bool AreReportKeys(int levelKeyBase, int totalKey, int levelCount = levels::kLevelCount) {
+    const int lastLevelKey = levelKeyBase + levelCount - 1;
+    return levelKeyBase >= 0 && lastLevelKey <= 255 && totalKey >= 0 && totalKey <= 255 &&
+           (totalKey < levelKeyBase || totalKey > lastLevelKey);
 }
 
 } // namespace mirelo::report

@@ -7,17 +7,10 @@
 namespace mirelo::report {
 
 namespace {
-constexpr std::string_view kIdWord = "mrlo";
-
 void CheckEntry(std::int16_t Index) {
     if (Index < 0 || Index > kTotalEntry) throw std::out_of_range("no such time report entry");
 }
 } // namespace
-
-std::string ReportId(std::int16_t Index) {
-    CheckEntry(Index);
-    return Index < kTotalEntry ? std::string(kIdWord) + std::to_string(Index + 1) : std::string(kIdWord);
-}
 
 std::uint8_t ReportKey(std::int16_t Index) {
     CheckEntry(Index);

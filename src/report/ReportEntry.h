@@ -1,5 +1,6 @@
 #pragma once
 // The time report's rules: which entry may be reported, and what it sends.
+#include "levels/Levels.h"
 #include "store/clsScoreLoader.h"
 
 #include <cstdint>
@@ -8,9 +9,10 @@
 
 namespace mirelo::report {
 
-// Entries 0 to 4 are the levels by their index in the table; this one is the total
-// of all five.
-inline constexpr std::int16_t kTotalEntry = store::clsScoreLoader::kLevelCount;
+// Entries 0 to kTotalEntry - 1 are the levels by their index in the table; entry
+// kTotalEntry is the total of all of them. The ids are the levels' own.
+using levels::kTotalEntry;
+using levels::ReportId;
 
 // What one report sends: its identifier, the time and the key of its check token.
 struct ReportEntry {
@@ -19,9 +21,8 @@ struct ReportEntry {
     std::uint8_t Key;   // the level index plus LEVEL_KEY_BASE, or TOTAL_KEY for the total
 };
 
-// The identifier and the key of entry Index (0 to kTotalEntry), for the game that sends
-// a report and the ranking service that checks it.
-std::string ReportId(std::int16_t Index);
+// The key of entry Index (0 to kTotalEntry), for the game that sends a report and the
+// ranking service that checks it.
 std::uint8_t ReportKey(std::int16_t Index);
 
 // Entry Index (0 to kTotalEntry) of the table, or nothing when it has no time to

@@ -1,6 +1,6 @@
 #include "store/AtomicFile.h"
 
-#include "store/FileDescriptor.h"
+#include "posix/FileDescriptor.h"
 
 #include <algorithm>
 #include <array>
@@ -42,10 +42,10 @@ fs::path ResolveLinks(const fs::path &file) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
         const fs::path link = fs::read_symlink(target, ec);
-        if (ec) ThrowErrno(ec.value(), "cannot read the symbolic link");
+        if (ec) posix::ThrowErrno(ec.value(), "cannot read the symbolic link");
         target = link.is_absolute() ? link : target.parent_path() / link;
     }
-    ThrowErrno(ELOOP, "too many symbolic links");
+    posix::ThrowErrno(ELOOP, "too many symbolic links");
 }
 
 // A file whose directory does not exist yet (a player's data directory before
@@ -56,27 +56,28 @@ void CreateMissingDirectories(const fs::path &directory) {
     if (directory.has_relative_path() && directory.parent_path() != directory)
         CreateMissingDirectories(directory.parent_path());
     if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
-        ThrowErrno(errno, "cannot create the directory of the file");
+        posix::ThrowErrno(errno, "cannot create the directory of the file");
 }
 
 // The old file, when there is one: open for reading, with its status.
 struct OldFile {
-    FileDescriptor fd;
+    posix::FileDescriptor fd;
     struct stat info {};
 };
 
 OldFile OpenOldFile(const fs::path &target) {
     OldFile old;
-    old.fd = FileDescriptor(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    old.fd = posix::FileDescriptor(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!old.fd.IsOpen()) {
         if (errno == ENOENT) return old;
-        ThrowErrno(errno, "cannot open the old file");
+        posix::ThrowErrno(errno, "cannot open the old file");
     }
-    if (::fstat(old.fd.Get(), &old.info) != 0) ThrowErrno(errno, "cannot query the old file");
+    if (::fstat(old.fd.Get(), &old.info) != 0) posix::ThrowErrno(errno, "cannot query the old file");
     if (!S_ISREG(old.info.st_mode))
-        ThrowErrno(S_ISDIR(old.info.st_mode) ? EISDIR : EINVAL, "the old file is not a regular file");
+        posix::ThrowErrno(S_ISDIR(old.info.st_mode) ? EISDIR : EINVAL, "the old file is not a regular file");
     // Writing in place would be refused for a read-only file; so is the rename.
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno(errno, "the file is not writable");
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        posix::ThrowErrno(errno, "the file is not writable");
     return old;
 }
 
@@ -109,7 +110,7 @@ void RemoveLeftovers(int directoryFd, std::string_view stem) {
     while (const dirent *entry = ::readdir(listing)) {
         const pid_t writer = WriterOf(entry->d_name, stem);
         if (writer == 0) continue;
-        const FileDescriptor leftover(
+        const posix::FileDescriptor leftover(
             ::openat(directoryFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat info {};
         if (!leftover.IsOpen() || ::fstat(leftover.Get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
@@ -141,15 +142,15 @@ public:
         const std::string stem = TemporaryStem(target) + std::to_string(::getpid()) + "-";
         for (int attempt = 0; attempt < 100; ++attempt) {
             path_ = target.parent_path() / (stem + std::to_string(counter++));
-            fd_ = FileDescriptor(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            fd_ = posix::FileDescriptor(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
             if (fd_.IsOpen()) {
                 // Tells a later save that this file is not a leftover.
                 ::flock(fd_.Get(), LOCK_EX | LOCK_NB);
                 return;
             }
-            if (errno != EEXIST) ThrowErrno(errno, "cannot create a temporary file beside the file");
+            if (errno != EEXIST) posix::ThrowErrno(errno, "cannot create a temporary file beside the file");
         }
-        ThrowErrno(EEXIST, "cannot create a temporary file beside the file");
+        posix::ThrowErrno(EEXIST, "cannot create a temporary file beside the file");
     }
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
@@ -161,10 +162,10 @@ public:
 
     // Flushes to the disk, renames over the target and closes.
     void Commit(const fs::path &target) {
-        if (::fsync(fd_.Get()) != 0) ThrowErrno(errno, "cannot flush the temporary file to the disk");
+        if (::fsync(fd_.Get()) != 0) posix::ThrowErrno(errno, "cannot flush the temporary file to the disk");
         // Renamed while still open, so that the lock holds until the file has its final name.
         if (::rename(path_.c_str(), target.c_str()) != 0)
-            ThrowErrno(errno, "cannot rename the temporary file over the file");
+            posix::ThrowErrno(errno, "cannot rename the temporary file over the file");
         renamed_ = true;
         // The contents are already on the disk; a failing close loses nothing.
         fd_.Close();
@@ -172,7 +173,7 @@ public:
 
 private:
     fs::path path_;
-    FileDescriptor fd_;
+    posix::FileDescriptor fd_;
     bool renamed_ = false;
 };
 
@@ -187,7 +188,7 @@ void WriteAll(int fd, off_t offset, std::array<iovec, 2> parts, const char *what
         const ssize_t put = ::pwritev(fd, &parts[first], static_cast<int>(parts.size() - first), offset);
         if (put < 0) {
             if (errno == EINTR) continue;
-            ThrowErrno(errno, what);
+            posix::ThrowErrno(errno, what);
         }
         offset += put;
         for (auto left = static_cast<std::size_t>(put); left > 0 && first < parts.size();) {
@@ -202,7 +203,7 @@ void WriteAll(int fd, off_t offset, std::array<iovec, 2> parts, const char *what
 
 // Reads up to `buffer.size()` bytes of the old file from `offset`; returns how many.
 std::size_t ReadOld(const OldFile &old, off_t offset, std::span<std::uint8_t> buffer) {
-    return ReadAt(old.fd, offset, buffer, "cannot read the old file");
+    return posix::ReadAt(old.fd, offset, buffer, "cannot read the old file");
 }
 
 // Writes the head at offset 0 of the temporary file and then the old file's
@@ -228,7 +229,7 @@ void WriteHeadAndTail(const OldFile &old, std::span<const std::uint8_t> head, of
 // keeps its tail up to `end` and flushes it to the disk. Returns false, having
 // changed nothing, when the file cannot be opened for writing.
 bool OverwriteInPlace(const fs::path &target, const OldFile &old, std::span<const std::uint8_t> head, off_t end) {
-    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    posix::FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     // Only the file that was looked at: not another one renamed there meanwhile.
     if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || info.st_dev != old.info.st_dev ||
@@ -236,9 +237,9 @@ bool OverwriteInPlace(const fs::path &target, const OldFile &old, std::span<cons
         return false;
     WriteAll(fd.Get(), 0, {iovec{const_cast<std::uint8_t *>(head.data()), head.size()}, iovec{}},
              "cannot write the file");
-    if (info.st_size > end && ::ftruncate(fd.Get(), end) != 0) ThrowErrno(errno, "cannot shorten the file");
-    if (::fsync(fd.Get()) != 0) ThrowErrno(errno, "cannot flush the file to the disk");
-    if (const int error = fd.Close(); error != 0) ThrowErrno(error, "cannot close the file");
+    if (info.st_size > end && ::ftruncate(fd.Get(), end) != 0) posix::ThrowErrno(errno, "cannot shorten the file");
+    if (::fsync(fd.Get()) != 0) posix::ThrowErrno(errno, "cannot flush the file to the disk");
+    if (const int error = fd.Close(); error != 0) posix::ThrowErrno(error, "cannot close the file");
     return true;
 }
 
@@ -259,7 +260,7 @@ void OverwriteFileAtomically(const fs::path &file, std::span<const std::uint8_t>
 
     // Opened once for the leftovers and for flushing the rename; a directory that
     // cannot be read is still written to without either.
-    const FileDescriptor directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const posix::FileDescriptor directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directoryFd.IsOpen() && FirstSaveOfThisRun(target)) RemoveLeftovers(directoryFd.Get(), TemporaryStem(target));
 
     std::optional<TemporaryFile> temp;
@@ -273,7 +274,7 @@ void OverwriteFileAtomically(const fs::path &file, std::span<const std::uint8_t>
     // A new file gets 0666 less the umask, as any created file; a replaced one
     // keeps exactly the old bits, which the umask may have narrowed at creation.
     if (hadOldFile && ::fchmod(temp->Fd(), mode) != 0)
-        ThrowErrno(errno, "cannot give the temporary file the old file's permissions");
+        posix::ThrowErrno(errno, "cannot give the temporary file the old file's permissions");
     WriteHeadAndTail(old, head, end, *temp);
     temp->Commit(target);
     // Makes the rename itself durable. The new file is already in place, so a

@@ -1,4 +1,6 @@
 #pragma once
+#include "levels/LevelCount.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -27,12 +29,12 @@ private:
     std::error_code code_;
 };
 
-// The table of best times: for each of the five levels the shortest time in
+// The table of best times: for each level the shortest time in
 // milliseconds and its holder's name, and beside them four option flags.
 // Indexes outside their range throw std::out_of_range and change nothing.
 class clsScoreLoader {
 public:
-    static constexpr int kLevelCount = 5;
+    static constexpr int kLevelCount = levels::kLevelCount;
     static constexpr int kSettingCount = 4;
 
     // Resets times and names to the defaults, then takes what the file holds.
@@ -62,8 +64,10 @@ private:
     std::array<std::int16_t, kSettingCount> settings_{};
 };
 
-// The plain sum of the five best times, a level without one counting NO_TIME.
-// Stored times have 27 bits, so five of them never overflow.
+// The plain sum of the best times, a level without one counting NO_TIME. Stored
+// times have 27 bits, so the sum of up to 16 never overflows.
+static_assert(clsScoreLoader::kLevelCount <= 16, "the total of the best times must fit in 31 bits");
+
 inline std::int32_t TotalOfBestTimes(const clsScoreLoader &table) {
     std::int32_t total = 0;
     for (std::int16_t level = 0; level < clsScoreLoader::kLevelCount; ++level)

@@ -1,20 +1,18 @@
 // Play: the click phases, the clock, the end of a game, best times and the listing.
-#include "FakePlatform.h"
-#include "game/FormMain.h"
-#include "game/MenuTree.h"
-#include "game/TimeText.h"
+#include "FormMainFixture.h"
+#include "levels/TimeText.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <limits>
 #include <string>
-#include <unistd.h>
 
 namespace mirelo::game {
 namespace {
 
 using fake::FakePlatform;
+using levels::FormatTime;
 using platform::LeftButton;
 using platform::MessageStyle;
 
@@ -28,23 +26,14 @@ constexpr Cell kPair0A{1, 0}, kPair0B{0, 1};
 constexpr Cell kPair1A{2, 0}, kPair1B{1, 1};
 constexpr Cell kPair2A{0, 0}, kPair2B{2, 1};
 
-class PlayTest : public ::testing::Test {
+// Games save as they go, into the fixture's folder.
+class PlayTest : public fake::FormMainFixture {
 protected:
     PlayTest() {
-        std::filesystem::remove_all(directory);
         fake.random.values = {0.0};
         form.ScoreLoader().SetFileName(directory / "Mirelo.dat");
         form.ScoreLoader().LoadFile(); // the default table
         form.SetLevel(1);
-    }
-    ~PlayTest() override { std::filesystem::remove_all(directory); }
-
-    // The table as the best-time file holds it now.
-    store::clsScoreLoader InTheFile() const {
-        store::clsScoreLoader file;
-        file.SetFileName(directory / "Mirelo.dat");
-        file.LoadFile();
-        return file;
     }
 
     void Click(Cell cell, std::int16_t button = LeftButton) {
@@ -61,12 +50,6 @@ protected:
         fake.clock.now = 5000 + std::uint32_t(ms);
         Click(kPair2B);
     }
-
-    // Games save as they go; tests may run in parallel processes.
-    std::filesystem::path directory =
-        std::filesystem::path(::testing::TempDir()) / ("mirelo-play-" + std::to_string(::getpid()));
-    FakePlatform fake;
-    FormMain form{fake.platform};
 };
 
 TEST_F(PlayTest, WholeGameShowsTheTimeAsksTheNameAndListsTheBestTimes) {
@@ -360,9 +343,10 @@ TEST_F(PlayTest, F2WithoutModifiersStartsAGame) {
 }
 
 TEST(HighScoreListing, AllLevelsWithoutATime) {
+    const test::TempDir folder;
     fake::FakePlatform fake;
     FormMain form(fake.platform);
-    form.ScoreLoader().SetFileName(std::filesystem::path(::testing::TempDir()) / "no-such-dir" / "Mirelo.dat");
+    form.ScoreLoader().SetFileName(folder / "no-such-dir" / "Mirelo.dat");
     form.ScoreLoader().LoadFile();
     form.ShowHighScores();
     std::u16string expected;

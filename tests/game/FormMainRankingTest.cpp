@@ -1,41 +1,27 @@
 // The time report from the menu: confirmation, eligibility and the URL handed over.
-#include "FakePlatform.h"
-#include "game/FormMain.h"
-#include "game/MenuTree.h"
+#include "FormMainFixture.h"
 #include "report/ReportConstants.h"
 #include "report/kovEncoder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace mirelo::game {
 namespace {
 
 using platform::MessageAnswer;
 
-class TimeReportTest : public ::testing::Test {
+class TimeReportTest : public fake::FormMainFixture {
 protected:
     TimeReportTest() {
-        std::filesystem::create_directories(directory);
         fake.process.directory = directory;
         table().SetFileName(directory / "Mirelo.dat");
         table().LoadFile();
     }
-    ~TimeReportTest() override { std::filesystem::remove_all(directory); }
 
     store::clsScoreLoader &table() { return form.ScoreLoader(); }
-    void Report(std::int16_t index) {
-        fake.menu.choices.push_back(platform::MenuCommand{mnuGameRanking, index});
-        form.OnMouseDown(platform::RightButton, 0, 5, 5);
-    }
-
-    std::filesystem::path directory =
-        std::filesystem::path(::testing::TempDir()) / ("mirelo-report-" + std::to_string(::getpid()));
-    fake::FakePlatform fake;
-    FormMain form{fake.platform};
+    void Report(std::int16_t index) { Choose(mnuGameRanking, index); }
 };
 
 const std::string kUrlStart = "https://" + std::string(report::kRankingHost) + "/kovadir/ranking.php?mode=regist&id=";
@@ -76,9 +62,9 @@ TEST_F(TimeReportTest, WhenNoBrowserTakesTheUrlThePlayerGetsItToCopy) {
 }
 
 TEST_F(TimeReportTest, TheTotalIsTheSumOfAllFiveWithItsOwnKey) {
-    for (std::int16_t level = 0; level < 5; ++level)
+    for (std::int16_t level = 0; level < levels::kLevelCount; ++level)
         table().SetHighScore(level, (level + 1) * 10000);
-    Report(5);
+    Report(levels::kTotalEntry);
     EXPECT_TRUE(fake.dialogs.messages.at(0).text.starts_with(u"総合のタイム報告をします。\r\n"));
     ASSERT_EQ(fake.shell.opened.size(), 1u);
     EXPECT_EQ(fake.shell.opened[0],
@@ -90,9 +76,9 @@ TEST_F(TimeReportTest, WithoutATimeThePlayerIsAskedFirstThenToldNo) {
         std::int16_t index;
         std::int16_t levelWithoutTime;
     };
-    for (const Case c : {Case{2, 2}, {5, 4}, {5, 0}}) {
+    for (const Case c : {Case{2, 2}, {levels::kTotalEntry, levels::kLevelCount - 1}, {levels::kTotalEntry, 0}}) {
         fake.dialogs = {};
-        for (std::int16_t level = 0; level < 5; ++level)
+        for (std::int16_t level = 0; level < levels::kLevelCount; ++level)
             table().SetHighScore(level, 1000);
         table().SetHighScore(c.levelWithoutTime, store::NO_TIME);
         Report(c.index);

@@ -1,13 +1,10 @@
 // The main window's start-up and the commands of its popup menu.
-#include "game/FormMain.h"
-#include "FakePlatform.h"
-#include "game/MenuTree.h"
+#include "FormMainFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace mirelo::game {
 namespace {
@@ -15,34 +12,11 @@ namespace {
 using fake::ProcessEnded;
 using platform::MenuCommand;
 
-class FormMainTest : public ::testing::Test {
+// The program's folder is the fixture's own.
+class FormMainTest : public fake::FormMainFixture {
 protected:
-    FormMainTest() {
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directories(directory);
-        fake.process.directory = directory;
-    }
-    ~FormMainTest() override { std::filesystem::remove_all(directory); }
-
-    // Right-clicks and chooses the command in the popup menu.
-    void Choose(MenuId id, std::int16_t index = 0) {
-        fake.menu.choices.push_back(MenuCommand{id, index});
-        form.OnMouseDown(platform::RightButton, 0, 10, 10);
-    }
+    FormMainTest() { fake.process.directory = directory; }
     bool TopMostChecked() const { return form.MenuTree()[1].children[0].checked; }
-    // The best-time file as it is on the disk now.
-    store::clsScoreLoader InTheFile() const {
-        store::clsScoreLoader file;
-        file.SetFileName(directory / "Mirelo.dat");
-        file.LoadFile();
-        return file;
-    }
-
-    // Tests may run in parallel processes: each gets its own directory.
-    std::filesystem::path directory =
-        std::filesystem::path(::testing::TempDir()) / ("mirelo-main-window-" + std::to_string(::getpid()));
-    fake::FakePlatform fake;
-    FormMain form{fake.platform};
 };
 
 TEST_F(FormMainTest, StartUpLoadsTheTableAndStripBesideTheProgramAndShowsLevel3) {

@@ -1,6 +1,7 @@
 // Play from the keyboard and what a screen reader is told: the focus ring, Space and
 // Enter as a left click in every click phase, the menu keys, and the board's cells.
 #include "FakePlatform.h"
+#include "TempDir.h"
 #include "game/FormMain.h"
 #include "game/KeyboardFocus.h"
 #include "game/MenuTree.h"
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace mirelo::game {
 namespace {
@@ -79,13 +79,11 @@ struct Game {
     FormMain form{fake.platform};
 };
 
+// Each game saves into the folder; a case that compares two games empties it first.
 class KeyboardPlayTest : public ::testing::Test {
 protected:
-    KeyboardPlayTest() { std::filesystem::remove_all(directory); }
-    ~KeyboardPlayTest() override { std::filesystem::remove_all(directory); }
-
-    std::filesystem::path directory =
-        std::filesystem::path(::testing::TempDir()) / ("mirelo-keys-" + std::to_string(::getpid()));
+    test::TempDir folder;
+    const std::filesystem::path directory = folder.Path();
 };
 
 // Space and Enter on the focused panel do what a left click on it does, whatever
@@ -141,7 +139,7 @@ TEST_F(KeyboardPlayTest, SpaceAndEnterDoWhatALeftClickDoesInEveryPhase) {
             EXPECT_EQ(k.FirstRow, m.FirstRow);
             EXPECT_EQ(k.FoundPairs, m.FoundPairs);
             EXPECT_EQ(byKeys.form.Playing(), byMouse.form.Playing());
-            for (int n = 0; n < 6; ++n)
+            for (int n = 0; n < levels::PanelCount(levels::kLevels[0]); ++n)
                 EXPECT_EQ(byKeys.form.Board()(n % 3, n / 3).IsOpen, byMouse.form.Board()(n % 3, n / 3).IsOpen) << n;
             EXPECT_EQ(byKeys.Shown(), byMouse.Shown());
             EXPECT_EQ(byKeys.fake.dialogs.events, byMouse.fake.dialogs.events);

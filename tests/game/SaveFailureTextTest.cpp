@@ -1,5 +1,6 @@
 // The message of a failed save: the path and the reason in Japanese.
 #include "game/SaveFailureText.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,8 @@ TEST(SaveFailureText, NoReasonIsInEnglishAlone) {
 // What stands in the place of the best-time file, as a save really meets it.
 TEST(SaveFailureText, EachProvokedFailureOfASaveGetsItsJapaneseSentence) {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/mirelo-reasons-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
+    const test::TempDir folder;
+    const fs::path &dir = folder.Path();
     const std::u16string notRegular = u"通常のファイルではありません。";
     const struct {
         const char *name;
@@ -104,7 +104,6 @@ TEST(SaveFailureText, EachProvokedFailureOfASaveGetsItsJapaneseSentence) {
         const std::u16string text = SaveFailureText(error);
         EXPECT_EQ(text.substr(text.rfind(u'\n') + 1), u"ファイルの名前が長すぎます。");
     }
-    fs::remove_all(dir);
 }
 
 TEST(SaveFailureText, APathWithALineBreakCannotForgeALine) {

@@ -4,10 +4,12 @@
 // catalogue, where every text must be the game's own Japanese text unchanged; "en"
 // under English, where every text must be English.
 #include "FakePlatform.h"
+#include "TempDir.h"
 #include "game/FormMain.h"
 #include "game/GuardFailureText.h"
 #include "game/SaveFailureText.h"
-#include "game/TimeText.h"
+#include "levels/Levels.h"
+#include "levels/TimeText.h"
 #include "platform/TileNameText.h"
 #include "platform/Translation.h"
 
@@ -18,7 +20,6 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace mirelo {
@@ -67,9 +68,8 @@ struct Shown {
 // the board's cells as a screen reader reads them: the table's name, a panel face
 // down, open, found, and open with a picture of a strip without names.
 Shown ShowEverything() {
-    const std::filesystem::path directory =
-        std::filesystem::temp_directory_path() / ("mirelo-shown-texts-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(directory);
+    const test::TempDir folder;
+    const std::filesystem::path &directory = folder.Path();
     Shown shown;
     {
         FakePlatform fake;
@@ -112,7 +112,6 @@ Shown ShowEverything() {
         form.mnuGameRanking_Click(0);
         AddBoxes(fake, shown.all);
     }
-    std::filesystem::remove_all(directory);
 
     for (const int error :
          {EACCES, EROFS, ENOSPC, ENOENT, EISDIR, EFBIG,  EIO,   ELOOP,  ENAMETOOLONG, ETXTBSY,   EMLINK,
@@ -121,8 +120,8 @@ Shown ShowEverything() {
             store::ScoreFileError("cannot write", "/home/player/Mirelo.dat", {error, std::generic_category()})));
     shown.all.push_back(game::SaveFailureText(store::ScoreFileError("no file name", "/home/player/Mirelo.dat", {})));
     shown.all.push_back(game::GuardFailureText("/tmp/mirelo-1000"));
-    shown.all.push_back(game::FormatTime(3'723'004));
-    for (int tile = 0; tile < 126; ++tile)
+    shown.all.push_back(levels::FormatTime(3'723'004));
+    for (int tile = 0; tile < levels::kTileCount; ++tile)
         shown.pictures.push_back(platform::TileNameText(tile));
     for (const auto *texts : {&shown.menu, &shown.board, &shown.pictures})
         shown.all.insert(shown.all.end(), texts->begin(), texts->end());

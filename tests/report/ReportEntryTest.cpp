@@ -36,7 +36,7 @@ TEST(ReportEntry, TheTotalIsThePlainSumWithItsOwnKey) {
 
     // The largest times the file holds (27 bits) still add up without overflow.
     const std::int32_t largest = (1 << 27) - 1;
-    EXPECT_EQ(ReportEntryOf(TableWithTimes(largest, 0), kTotalEntry)->Score, 5 * largest);
+    EXPECT_EQ(ReportEntryOf(TableWithTimes(largest, 0), kTotalEntry)->Score, levels::kLevelCount * largest);
 }
 
 TEST(ReportEntry, AnEntryWithoutATimeIsNotReported) {

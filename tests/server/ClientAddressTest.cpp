@@ -1,11 +1,7 @@
-// Who a request comes from, and how the registration limit counts it.
+// Who a request comes from, as the registration limit counts it.
 #include "ClientAddress.h"
-#include "RateLimiter.h"
 
 #include <gtest/gtest.h>
-
-#include <array>
-#include <cstdio>
 
 namespace mirelo::ranking {
 namespace {
@@ -45,29 +41,6 @@ TEST(ClientAddress, AnIpv6ClientCountsByItsNetwork) {
              Case{"not an address", "not an address"},
          })
         EXPECT_EQ(LimitedAddress(c.address), c.counted) << c.address;
-}
-
-TEST(ClientAddress, HostsOfOneNetworkShareTheirAllowanceWithinTheWindow) {
-    RateLimiter limiter(2, std::chrono::seconds(60));
-    const auto start = RateLimiter::Clock::now();
-    EXPECT_TRUE(limiter.Allow("2001:db8:1:2::1", start));
-    EXPECT_TRUE(limiter.Allow("2001:db8:1:2::2", start));
-    EXPECT_FALSE(limiter.Allow("2001:db8:1:2:ffff::3", start));
-    EXPECT_TRUE(limiter.Allow("2001:db8:1:3::1", start)); // the next network
-    EXPECT_TRUE(limiter.Allow("2001:db8:1:2::1", start + std::chrono::seconds(60)));
-}
-
-TEST(ClientAddress, OneClientWithManyNetworksCannotGrowTheTableWithoutBound) {
-    RateLimiter limiter(1, std::chrono::seconds(3600), 100);
-    const auto start = RateLimiter::Clock::now();
-    for (int network = 0; network < 1000; ++network) {
-        std::array<char, 64> address{};
-        std::snprintf(address.data(), address.size(), "2001:db8:%x::1", network);
-        EXPECT_TRUE(limiter.Allow(address.data(), start)) << address.data();
-        EXPECT_LE(limiter.Addresses(), 100u);
-    }
-    // Below the bound, an address keeps its count.
-    EXPECT_FALSE(limiter.Allow("2001:db8:3e7::2", start));
 }
 
 } // namespace

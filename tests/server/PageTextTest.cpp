@@ -2,11 +2,11 @@
 // The English catalogue is built beside the test program, as beside the service.
 #include "PageText.h"
 #include "MoCatalogue.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
 
 namespace mirelo::ranking {
 namespace {
@@ -54,8 +54,8 @@ TEST(PageLanguage, TranslatesWithinItsScopeOnly) {
 }
 
 TEST(MoCatalogue, RefusesWhatIsNotACatalogue) {
-    const std::filesystem::path file =
-        std::filesystem::path(::testing::TempDir()) / ("mirelo-mo-" + std::to_string(::getpid()));
+    const test::TempDir folder;
+    const std::filesystem::path file = folder / "catalogue.mo";
     for (const std::string &bytes : {std::string(), std::string("\xde\x12\x04\x95", 4),
                                      std::string("\xde\x12\x04\x95\0\0\0\0\x01\0\0\0\xff\xff\0\0\0\0\0\0", 20),
                                      std::string("not a catalogue at all")}) {

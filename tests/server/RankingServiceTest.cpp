@@ -3,6 +3,7 @@
 #include "Html.h"
 #include "NameTables.h"
 #include "Pages.h"
+#include "TempDir.h"
 
 #include "report/ReportConstants.h"
 #include "report/ReportEntry.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <regex>
 #include <thread>
-#include <unistd.h>
 
 namespace mirelo::ranking {
 namespace {
@@ -22,15 +22,11 @@ namespace {
 class RankingServiceTest : public ::testing::Test {
 protected:
     RankingServiceTest() {
-        std::filesystem::create_directories(directory);
         store = std::make_unique<RankingStore>(directory / "ranking.sqlite");
         service = std::make_unique<RankingService>(*store, ServiceLimits{5, std::chrono::seconds(3600), false}, false);
         server = std::make_unique<HttpServer>(HttpServerSettings{}, *service);
     }
-    ~RankingServiceTest() override {
-        server.reset();
-        std::filesystem::remove_all(directory);
-    }
+    ~RankingServiceTest() override { server.reset(); }
 
     httplib::Client Client() { return httplib::Client("127.0.0.1", server->Port()); }
 
@@ -48,8 +44,8 @@ protected:
                              httplib::Params{{"mode", "regist"}, {"token", token}, {"name", name}});
     }
 
-    std::filesystem::path directory =
-        std::filesystem::path(::testing::TempDir()) / ("mirelo-service-" + std::to_string(::getpid()));
+    test::TempDir folder;
+    const std::filesystem::path directory = folder.Path();
     std::unique_ptr<RankingStore> store;
     std::unique_ptr<RankingService> service;
     std::unique_ptr<HttpServer> server;

@@ -5,25 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
+
 #include <filesystem>
-#include <string>
-#include <unistd.h>
 
 namespace mirelo::ranking {
 
 // A test in a folder of its own, removed with everything in it afterwards.
 class StoreFolderTest : public ::testing::Test {
 protected:
-    StoreFolderTest() { std::filesystem::create_directories(directory); }
-    ~StoreFolderTest() override { std::filesystem::remove_all(directory); }
-
     // A form that runs out long after the test.
     static FormClaim Claim(Board board, std::int32_t score) {
         return FormClaim{board, score, std::int64_t{1} << 40, NewNonce()};
     }
 
-    std::filesystem::path directory =
-        std::filesystem::path(::testing::TempDir()) / ("mirelo-store-" + std::to_string(::getpid()));
+    test::TempDir folder;
+    const std::filesystem::path directory = folder.Path();
     std::filesystem::path file = directory / "ranking.sqlite";
 };
 

@@ -1,6 +1,6 @@
-// Test tool: writes a best-time file with the given times of levels 1 to 5, as the
+// Test tool: writes a best-time file with the given times of every level, as the
 // game would after those games, so a test can report them without playing.
-// usage: mirelo_write_best_times FILE MS1 MS2 MS3 MS4 MS5
+// usage: mirelo_write_best_times FILE MS1 ... MSn (one time per level)
 #include "store/clsScoreLoader.h"
 
 #include <iostream>
@@ -8,7 +8,8 @@
 
 int main(int argc, char **argv) {
     if (argc != 2 + mirelo::store::clsScoreLoader::kLevelCount) {
-        std::cerr << "usage: mirelo_write_best_times FILE MS1 MS2 MS3 MS4 MS5\n";
+        std::cerr << "usage: mirelo_write_best_times FILE MS1 ... MS" << mirelo::store::clsScoreLoader::kLevelCount
+                  << "\n";
         return 2;
     }
     mirelo::store::clsScoreLoader table;

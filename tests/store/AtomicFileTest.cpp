@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/FileDescriptor.h"
+#include "posix/FileDescriptor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -126,7 +126,7 @@ TEST_F(AtomicFile, RemovesTemporaryFilesWhoseWriterIsGone) {
         {".other.bin.tmp-" + gone + "-0", true, false, false},
         {"data.bin.tmp-" + gone + "-0", true, false, false},
     };
-    std::vector<FileDescriptor> locks;
+    std::vector<posix::FileDescriptor> locks;
     std::vector<std::string> expected{"data.bin"};
     for (const auto &c : cases) {
         test::WriteAll(dir / c.name, {1, 2, 3});

@@ -63,7 +63,7 @@ TEST_F(DamagedFile, TheVoteOfTheFourCopies) {
         {"four copies to one value", {A, A, A, A}, false, A},
         {"four different values", {A, B, C, D}, false, NO_TIME},
     };
-    for (int level = 0; level < 5; ++level) {
+    for (int level = 0; level < clsScoreLoader::kLevelCount; ++level) {
         for (const auto &c : cases) {
             Bytes image = plain;
             for (int copy = 0; copy < 4; ++copy)
@@ -126,7 +126,7 @@ TEST_F(DamagedFile, ShortOddAndHugeFiles) {
         {"five names of 255 bytes",
          [&] {
              Bytes names;
-             for (int i = 0; i < 5; ++i) {
+             for (int i = 0; i < clsScoreLoader::kLevelCount; ++i) {
                  names.push_back(255);
                  names.insert(names.end(), 255, static_cast<std::uint8_t>(0x41 + i));
              }
@@ -146,7 +146,7 @@ TEST_F(DamagedFile, ShortOddAndHugeFiles) {
         clsScoreLoader table;
         table.SetFileName(file);
         test::Fill(table, Saved);
-        for (std::int16_t i = 0; i < 4; ++i)
+        for (std::int16_t i = 0; i < clsScoreLoader::kSettingCount; ++i)
             table.SetSetting(i, 0); // a foreign file leaves these as they are
         test::WriteAll(file, test::Scrambled(c.image));
         table.LoadFile();

@@ -88,17 +88,17 @@ TEST_F(BestTimeFile, DefaultTableIsExactToTheByte) {
     EXPECT_EQ(Slice(plain, 4, 8), (Bytes{0x00, 0xC0, 0x65, 0x52, 0x00, 0x2E, 0x93, 0x02}));
     EXPECT_EQ(Slice(scrambled, 4, 8), (Bytes{0x92, 0xF8, 0x97, 0x7D, 0x8E, 0xF5, 0xDD, 0xD7}));
     const Bytes defaultNameField{0x08, 0x0D, 0x54, 0x4D, 0x52, 0x6A, 0x30, 0x57, 0x30};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < clsScoreLoader::kLevelCount; ++i)
         EXPECT_EQ(Slice(plain, 72 + 9 * i, 9), defaultNameField) << "name " << i;
     for (int copy = 0; copy < 4; ++copy)
-        for (int level = 0; level < 5; ++level)
+        for (int level = 0; level < clsScoreLoader::kLevelCount; ++level)
             EXPECT_EQ(test::CopyValue(plain, copy, level), NO_TIME) << copy << "/" << level;
 }
 
 TEST_F(BestTimeFile, EachFlagIsOneBitOfByte4) {
     Save(Defaults());
     const Bytes base = test::ReadAll(file);
-    for (std::int16_t flag = 0; flag < 4; ++flag) {
+    for (std::int16_t flag = 0; flag < clsScoreLoader::kSettingCount; ++flag) {
         TableContents contents = Defaults();
         contents.flags[flag] = -1;
         Save(contents);
@@ -134,13 +134,13 @@ TEST_F(BestTimeFile, RandomTablesSurviveASaveAndALoad) {
     for (int round = 0; round < 200; ++round) {
         TableContents contents;
         std::size_t textBytes = 0;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < clsScoreLoader::kLevelCount; ++i) {
             contents.times[i] = anyTime(random);
             contents.names[i] = RandomName(random, round == 0 ? 127 : round == 1 ? 1 : anyLength(random));
             textBytes += 2 * contents.names[i].size();
         }
         if (round == 0) contents.times = {0, 134217727, NO_TIME, 1, 134217726};
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < clsScoreLoader::kSettingCount; ++i)
             contents.flags[i] = static_cast<std::int16_t>((round >> i) & 1 ? -1 : 0);
 
         fs::remove(file); // else the longer file of the round before leaves its tail
@@ -155,10 +155,10 @@ TEST_F(BestTimeFile, RandomTablesSurviveASaveAndALoad) {
 Bytes BitByBitImage(const TableContents &contents) {
     Bytes plain{'M', 'r', 'l', 'o'};
     plain.resize(72);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < clsScoreLoader::kSettingCount; ++i)
         if (contents.flags[i] != 0) plain[4] |= static_cast<std::uint8_t>(1u << i);
     for (int copy = 0; copy < 4; ++copy)
-        for (int level = 0; level < 5; ++level)
+        for (int level = 0; level < clsScoreLoader::kLevelCount; ++level)
             test::SetCopyValue(plain, copy, level, contents.times[level]);
     for (const std::u16string &name : contents.names) {
         plain.push_back(static_cast<std::uint8_t>(2 * name.size()));
@@ -174,11 +174,11 @@ TEST_F(BestTimeFile, BytesAndValuesAreThoseOfTheBitByBitRule) {
     std::mt19937 random(7);
     for (int round = 0; round < 100; ++round) {
         TableContents contents;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < clsScoreLoader::kLevelCount; ++i) {
             contents.times[i] = static_cast<std::int32_t>(random());
             contents.names[i] = RandomName(random, 1 + random() % 127);
         }
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < clsScoreLoader::kSettingCount; ++i)
             contents.flags[i] = static_cast<std::int16_t>(random() % 2 ? -1 : 0);
         fs::remove(file);
         Save(contents);
@@ -192,15 +192,15 @@ TEST_F(BestTimeFile, BytesAndValuesAreThoseOfTheBitByBitRule) {
         std::copy_n("Mrlo", 4, noise.begin());
         Bytes plain = test::Scrambled(noise);
         for (int copy = 1; copy < 4; ++copy)
-            for (int level = 0; level < 5; ++level)
+            for (int level = 0; level < clsScoreLoader::kLevelCount; ++level)
                 test::SetCopyValue(plain, copy, level, test::CopyValue(plain, 0, level));
         test::WriteAll(file, test::Scrambled(plain));
-        std::array<std::int16_t, 4> flags{};
-        for (int i = 0; i < 4; ++i)
+        std::array<std::int16_t, clsScoreLoader::kSettingCount> flags{};
+        for (int i = 0; i < clsScoreLoader::kSettingCount; ++i)
             flags[i] = static_cast<std::int16_t>((plain[4] >> i) & 1 ? -1 : 0);
         const TableContents loaded = Load();
         EXPECT_EQ(loaded.flags, flags) << "round " << round;
-        for (int level = 0; level < 5; ++level)
+        for (int level = 0; level < clsScoreLoader::kLevelCount; ++level)
             EXPECT_EQ(loaded.times[level], test::CopyValue(plain, 0, level))
                 << "round " << round << ", level " << level;
     }

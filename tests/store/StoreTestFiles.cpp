@@ -17,19 +17,19 @@ namespace fs = std::filesystem;
 
 TableContents ContentsOf(const clsScoreLoader &table) {
     TableContents c;
-    for (std::int16_t i = 0; i < 5; ++i) {
+    for (std::int16_t i = 0; i < clsScoreLoader::kLevelCount; ++i) {
         c.times[i] = table.HighScore(i);
         c.names[i] = table.TopName(i);
     }
-    for (std::int16_t i = 0; i < 4; ++i)
+    for (std::int16_t i = 0; i < clsScoreLoader::kSettingCount; ++i)
         c.flags[i] = table.Setting(i);
     return c;
 }
 
 void Fill(clsScoreLoader &table, const TableContents &contents) {
-    for (std::int16_t i = 0; i < 5; ++i)
+    for (std::int16_t i = 0; i < clsScoreLoader::kLevelCount; ++i)
         table.RegistScore(static_cast<std::uint8_t>(i), contents.times[i], contents.names[i]);
-    for (std::int16_t i = 0; i < 4; ++i)
+    for (std::int16_t i = 0; i < clsScoreLoader::kSettingCount; ++i)
         table.SetSetting(i, contents.flags[i]);
 }
 
@@ -44,26 +44,6 @@ std::ostream &operator<<(std::ostream &out, const TableContents &contents) {
     for (auto f : contents.flags)
         out << ' ' << f;
     return out;
-}
-
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "mirelo-store-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary directory");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-}
-
-std::vector<std::string> TempDir::Entries() const {
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(path_))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 Bytes ReadAll(const fs::path &file) {

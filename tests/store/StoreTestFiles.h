@@ -1,4 +1,5 @@
 #pragma once
+#include "TempDir.h"
 #include "store/clsScoreLoader.h"
 
 #include <array>
@@ -16,9 +17,9 @@ inline const std::u16string kDefaultName = u"名前なし";
 
 // Everything a table holds, for comparing whole tables.
 struct TableContents {
-    std::array<std::int32_t, 5> times;
-    std::array<std::u16string, 5> names;
-    std::array<std::int16_t, 4> flags;
+    std::array<std::int32_t, clsScoreLoader::kLevelCount> times;
+    std::array<std::u16string, clsScoreLoader::kLevelCount> names;
+    std::array<std::int16_t, clsScoreLoader::kSettingCount> flags;
     bool operator==(const TableContents &) const = default;
 };
 TableContents ContentsOf(const clsScoreLoader &table);
@@ -26,21 +27,7 @@ void Fill(clsScoreLoader &table, const TableContents &contents);
 // Readable form for failure messages.
 std::ostream &operator<<(std::ostream &out, const TableContents &contents);
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    ~TempDir();
-    const std::filesystem::path &Path() const { return path_; }
-    std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
-    // Names of the entries, sorted: shows a temporary file that was left behind.
-    std::vector<std::string> Entries() const;
-
-private:
-    std::filesystem::path path_;
-};
+using mirelo::test::TempDir;
 
 Bytes ReadAll(const std::filesystem::path &file);
 void WriteAll(const std::filesystem::path &file, const Bytes &bytes);

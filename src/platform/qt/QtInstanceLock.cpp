@@ -106,19 +106,19 @@ QtInstanceLock::QtInstanceLock(const std::filesystem::path &guardedFile) : guard
 QtInstanceLock::~QtInstanceLock() { Release(); }
 
 QtInstanceLock::Outcome QtInstanceLock::TryTake() {
-    if (lockFd_ >= 0) return Outcome::Taken;
+    if (lockFd_.IsOpen()) return Outcome::Taken;
     Forget();
     refused_.clear();
     const std::vector<Place> places = PlacesFor(guardedFile_);
     for (const Place &place : places) {
         if (place.makeIfMissing) MakeMissingFolders(place.folder.toStdString());
-        const int folderFd = ::open(place.folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (folderFd < 0 || !IsTrusted(folderFd, place.rule)) {
-            if (folderFd >= 0 || errno != ENOENT) refused_ = QFile::decodeName(place.folder);
-            if (folderFd >= 0) ::close(folderFd);
+        posix::FileDescriptor folderFd(
+            ::open(place.folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!folderFd.IsOpen() || !IsTrusted(folderFd.Get(), place.rule)) {
+            if (folderFd.IsOpen() || errno != ENOENT) refused_ = QFile::decodeName(place.folder);
             continue;
         }
-        switch (TryPlace(folderFd, place.folder, place.stem)) {
+        switch (TryPlace(std::move(folderFd), place.folder, place.stem)) {
         case Attempt::Taken:
             Listen();
             return Outcome::Taken;
@@ -126,9 +126,8 @@ QtInstanceLock::Outcome QtInstanceLock::TryTake() {
             return Outcome::HeldByAnother;
         case Attempt::Refused:
             refused_ = QFile::decodeName(place.folder + "/" + place.stem + ".lock");
-            [[fallthrough]];
+            break;
         case Attempt::Unusable:
-            ::close(folderFd);
             break;
         }
     }
@@ -136,57 +135,55 @@ QtInstanceLock::Outcome QtInstanceLock::TryTake() {
     return Outcome::NoSafePlace;
 }
 
-QtInstanceLock::Attempt QtInstanceLock::TryPlace(int folderFd, const QByteArray &folder, const QByteArray &stem) {
+// Takes the folder when the place is held (by this start or another); an unusable
+// or refused place's folder is closed on return.
+QtInstanceLock::Attempt QtInstanceLock::TryPlace(posix::FileDescriptor folderFd, const QByteArray &folder,
+                                                 const QByteArray &stem) {
     const QByteArray lockName = stem + ".lock";
-    const int fd = ::openat(folderFd, lockName.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                            S_IRUSR | S_IWUSR);
+    posix::FileDescriptor fd(::openat(folderFd.Get(), lockName.constData(),
+                                      O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR));
     // A link in the lock's place, or a lock file that is not the user's own.
-    if (fd < 0) return errno == ELOOP ? Attempt::Refused : Attempt::Unusable;
+    if (!fd.IsOpen()) return errno == ELOOP ? Attempt::Refused : Attempt::Unusable;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-        ::close(fd);
-        return Attempt::Refused;
-    }
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return Attempt::Refused;
     // Made under a umask that takes the player's own bits, the lock could not be
     // opened by the next start, which would then take a lock elsewhere and run too.
-    if ((info.st_mode & 07777) != (S_IRUSR | S_IWUSR)) ::fchmod(fd, S_IRUSR | S_IWUSR);
+    if ((info.st_mode & 07777) != (S_IRUSR | S_IWUSR)) ::fchmod(fd.Get(), S_IRUSR | S_IWUSR);
     // The file stays when released: a start that opened it just before a removal
     // would lock a file no longer at that path.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        if (error != EWOULDBLOCK) return Attempt::Unusable;
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) return Attempt::Unusable;
     } else {
-        lockFd_ = fd;
+        lockFd_ = std::move(fd);
     }
-    folderFd_ = folderFd;
+    folderFd_ = std::move(folderFd);
     socketName_ = stem + ".sock";
     lockPath_ = QFile::decodeName(folder + "/" + lockName);
-    return lockFd_ >= 0 ? Attempt::Taken : Attempt::HeldByAnother;
+    return lockFd_.IsOpen() ? Attempt::Taken : Attempt::HeldByAnother;
 }
 
 // A plain local socket watched by the event loop: the game needs no network
 // library, which would be loaded at every start for this alone.
 void QtInstanceLock::Listen() {
     sockaddr_un address{};
-    if (!SocketAddress(folderFd_, socketName_, address)) return;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
+    if (!SocketAddress(folderFd_.Get(), socketName_, address)) return;
+    posix::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd.IsOpen()) return;
     // Whoever holds the lock owns the socket's name: one left by a killed holder goes.
-    ::unlinkat(folderFd_, socketName_.constData(), 0);
-    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
-        ::fchmodat(folderFd_, socketName_.constData(), S_IRWXU, 0) != 0 || ::listen(fd, SOMAXCONN) != 0) {
-        ::close(fd);
+    ::unlinkat(folderFd_.Get(), socketName_.constData(), 0);
+    if (::bind(fd.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        ::fchmodat(folderFd_.Get(), socketName_.constData(), S_IRWXU, 0) != 0 || ::listen(fd.Get(), SOMAXCONN) != 0)
         return;
-    }
-    serverFd_ = fd;
-    notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    serverFd_ = std::move(fd);
+    notifier_ = std::make_unique<QSocketNotifier>(serverFd_.Get(), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-        for (int client; (client = ::accept4(serverFd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+        for (;;) {
+            posix::FileDescriptor client(::accept4(serverFd_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (!client.IsOpen()) return;
             // A connection is the whole request; nothing is read from it. Only the
             // player's own starts may bring the window forward.
-            const bool fromThisUser = PeerIsThisUser(client);
-            ::close(client);
+            const bool fromThisUser = PeerIsThisUser(client.Get());
+            client.Close();
             if (fromThisUser && comeForward_) comeForward_();
         }
     });
@@ -194,43 +191,39 @@ void QtInstanceLock::Listen() {
 
 bool QtInstanceLock::AskHolderToComeForward() {
     sockaddr_un address{};
-    if (!SocketAddress(folderFd_, socketName_, address)) return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (!SocketAddress(folderFd_.Get(), socketName_, address)) return false;
+    const posix::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.IsOpen()) return false;
     // A holder too busy to take the connection is waited for, a while.
     const timeval timeout{kAskTimeoutMs / 1000, (kAskTimeoutMs % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     // Whoever listens there must be the player's own game.
-    const bool connected =
-        ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 && PeerIsThisUser(fd);
+    const bool connected = ::connect(fd.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+                           PeerIsThisUser(fd.Get());
     if (connected) {
         // Wait until the holder has taken the connection and closed it.
-        pollfd closed{fd, POLLIN, 0};
+        pollfd closed{fd.Get(), POLLIN, 0};
         if (::poll(&closed, 1, kAskTimeoutMs) > 0) {
             char byte = 0;
-            [[maybe_unused]] const auto got = ::read(fd, &byte, 1);
+            [[maybe_unused]] const auto got = ::read(fd.Get(), &byte, 1);
         }
     }
-    ::close(fd);
     return connected;
 }
 
 void QtInstanceLock::Release() {
-    if (serverFd_ >= 0) {
+    if (serverFd_.IsOpen()) {
         notifier_.reset();
-        ::close(serverFd_);
-        serverFd_ = -1;
+        serverFd_.Close();
         // The socket's name goes with the listener.
-        ::unlinkat(folderFd_, socketName_.constData(), 0);
+        ::unlinkat(folderFd_.Get(), socketName_.constData(), 0);
     }
-    if (lockFd_ >= 0) ::close(lockFd_);
-    lockFd_ = -1;
+    lockFd_.Close();
     Forget();
 }
 
 void QtInstanceLock::Forget() {
-    if (folderFd_ >= 0) ::close(folderFd_);
-    folderFd_ = -1;
+    folderFd_.Close();
     socketName_.clear();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "posix/FileDescriptor.h"
+
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -52,17 +54,17 @@ public:
 
 private:
     enum class Attempt { Taken, HeldByAnother, Unusable, Refused };
-    Attempt TryPlace(int folderFd, const QByteArray &folder, const QByteArray &stem);
+    Attempt TryPlace(posix::FileDescriptor folderFd, const QByteArray &folder, const QByteArray &stem);
     void Listen();
     void Forget();
 
     std::filesystem::path guardedFile_;
     QString lockPath_;
     QString refused_;
-    int folderFd_ = -1; // the chosen place, held open: the socket is reached through it
+    posix::FileDescriptor folderFd_; // the chosen place, held open: the socket is reached through it
     QByteArray socketName_;
-    int lockFd_ = -1;
-    int serverFd_ = -1;
+    posix::FileDescriptor lockFd_;
+    posix::FileDescriptor serverFd_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void()> comeForward_;
 };

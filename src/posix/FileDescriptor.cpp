@@ -1,10 +1,10 @@
-#include "store/FileDescriptor.h"
+#include "posix/FileDescriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace mirelo::store {
+namespace mirelo::posix {
 
 FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept {
     if (this != &other) {
@@ -44,4 +44,4 @@ void SyncDirectoryOf(const std::filesystem::path &file) {
     if (directory.IsOpen()) ::fsync(directory.Get());
 }
 
-} // namespace mirelo::store
+} // namespace mirelo::posix

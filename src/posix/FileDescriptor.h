@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-namespace mirelo::store {
+namespace mirelo::posix {
 
 // Owns a POSIX file descriptor and closes it when it goes out of scope.
 class FileDescriptor {
@@ -45,4 +45,4 @@ std::size_t ReadAt(const FileDescriptor &fd, off_t offset, std::span<std::uint8_
 // renamed there survives a crash. A directory that cannot be opened is left as it is.
 void SyncDirectoryOf(const std::filesystem::path &file);
 
-} // namespace mirelo::store
+} // namespace mirelo::posix

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace mirelo::game {
+namespace mirelo::levels {
 
 // The template of a time, for platform::TrFormat.
 // TRANSLATORS: a time: {h} hours (may pass 24), {m} minutes, {s} seconds, {ms}
@@ -21,4 +21,4 @@ std::u16string FormatTime(std::int32_t ms, std::u16string_view format);
 // Plain decimal digits of a number, with a leading "-" for a negative one.
 std::u16string DecimalText(std::int64_t value);
 
-} // namespace mirelo::game
+} // namespace mirelo::levels

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace mirelo::game {
+namespace mirelo::levels {
 
 std::u16string DecimalText(std::int64_t value) {
     const std::string digits = std::to_string(value);
@@ -17,4 +17,4 @@ std::u16string FormatTime(std::int32_t ms, std::u16string_view format) {
 
 std::u16string FormatTime(std::int32_t ms) { return FormatTime(ms, platform::Tr(kTimeFormat)); }
 
-} // namespace mirelo::game
+} // namespace mirelo::levels

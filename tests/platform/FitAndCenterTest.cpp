@@ -11,7 +11,7 @@ namespace {
 TEST(WindowFit, EveryLevelGivesAnInnerAreaOfExactlyTheBoard) {
     fake::FakePlatform fake;
     FormMain form(fake.platform);
-    for (std::int16_t level = 1; level <= 5; ++level) {
+    for (std::int16_t level = 1; level <= levels::kLevelCount; ++level) {
         form.Level_Click(level);
         EXPECT_EQ(fake.window.InnerWidthPixels(), form.Board().Cols() * 32.0f);
         EXPECT_EQ(fake.window.InnerHeightPixels(), form.Board().Rows() * 32.0f);
