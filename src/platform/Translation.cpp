@@ -56,18 +56,17 @@ std::u16string FieldText(const TextField &field, std::size_t padding) {
 // "en" of "en_GB.UTF-8@euro".
 std::string_view LanguageOf(std::string_view locale) { return locale.substr(0, locale.find_first_of("_.@")); }
 
-// Whether the player's list of languages (LANGUAGE) names Japanese before the
-// language of the catalogue gettext chose. gettext passes over a language without a
-// catalogue, and Japanese, the game's own language, has none: a Japanese desktop's
-// "ja:en" would otherwise get English.
-bool JapaneseComesFirst(std::string_view chosen) {
+// Whether the game keeps its own Japanese texts although gettext chose the catalogue
+// of `chosen`. Under the C locale it always does: glibc reads LANGUAGE under
+// C.UTF-8, unlike under plain C, yet both are the same C locale. Elsewhere it does
+// when the player's list of languages (LANGUAGE) names Japanese before the chosen
+// language: gettext passes over a language without a catalogue, and Japanese, the
+// game's own language, has none, so a Japanese desktop's "ja:en" would get English.
+bool KeepsTheGamesOwnTexts(std::string_view chosen) {
     const char *messages = std::setlocale(LC_MESSAGES, nullptr);
+    if (messages == nullptr || LanguageOf(messages) == "C" || std::string_view(messages) == "POSIX") return true;
     const char *list = std::getenv("LANGUAGE");
-    // gettext itself reads LANGUAGE only outside the C locale.
-    if (list == nullptr || messages == nullptr || std::string_view(messages) == "C" ||
-        std::string_view(messages) == "POSIX")
-        return false;
-    std::string_view rest(list);
+    std::string_view rest(list == nullptr ? "" : list);
     while (!rest.empty()) {
         const std::size_t colon = rest.find(':');
         const std::string_view language = LanguageOf(rest.substr(0, colon));
@@ -86,7 +85,7 @@ void StartTranslation(const std::filesystem::path &localeDirectory) {
     // The catalogue's text as written, whatever the locale's character set.
     bind_textdomain_codeset(kTextDomain, "UTF-8");
     translating = true;
-    translating = !JapaneseComesFirst(GameLanguage());
+    translating = !KeepsTheGamesOwnTexts(GameLanguage());
 }
 
 std::string GameLanguage() {
