@@ -1,6 +1,7 @@
 #include "Translation.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <libintl.h>
 #include <optional>
 
@@ -52,6 +53,30 @@ std::u16string FieldText(const TextField &field, std::size_t padding) {
     return text.append(digits.begin(), digits.end());
 }
 
+// "en" of "en_GB.UTF-8@euro".
+std::string_view LanguageOf(std::string_view locale) { return locale.substr(0, locale.find_first_of("_.@")); }
+
+// Whether the game keeps its own Japanese texts although gettext chose the catalogue
+// of `chosen`. Under the C locale it always does: glibc reads LANGUAGE under
+// C.UTF-8, unlike under plain C, yet both are the same C locale. Elsewhere it does
+// when the player's list of languages (LANGUAGE) names Japanese before the chosen
+// language: gettext passes over a language without a catalogue, and Japanese, the
+// game's own language, has none, so a Japanese desktop's "ja:en" would get English.
+bool KeepsTheGamesOwnTexts(std::string_view chosen) {
+    const char *messages = std::setlocale(LC_MESSAGES, nullptr);
+    if (messages == nullptr || LanguageOf(messages) == "C" || std::string_view(messages) == "POSIX") return true;
+    const char *list = std::getenv("LANGUAGE");
+    std::string_view rest(list == nullptr ? "" : list);
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view language = LanguageOf(rest.substr(0, colon));
+        if (language == "ja") return true;
+        if (language == LanguageOf(chosen)) return false;
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    return false;
+}
+
 } // namespace
 
 void StartTranslation(const std::filesystem::path &localeDirectory) {
@@ -60,6 +85,7 @@ void StartTranslation(const std::filesystem::path &localeDirectory) {
     // The catalogue's text as written, whatever the locale's character set.
     bind_textdomain_codeset(kTextDomain, "UTF-8");
     translating = true;
+    translating = !KeepsTheGamesOwnTexts(GameLanguage());
 }
 
 std::string GameLanguage() {
