@@ -17,6 +17,7 @@ game=(
   pkgconf libcanberra-dev      # the desktop's event sounds (the beep), found with pkg-config
   libpng-dev                   # the larger picture strips (PNG), decoded directly
   zlib1g-dev                   # the build tool writes the larger strips' PNG data itself
+  libxxhash-dev                # the checksum of the cached picture strips (header only)
   fonts-ipafont-gothic         # Japanese text
   scdoc                        # the manual pages
   dpkg-dev                     # dpkg-buildflags (hardening), dpkg-shlibdeps (the package's dependencies)

@@ -1,6 +1,6 @@
-#include "TilePainter.h"
+#include "platform/qt/art/TilePainter.h"
 
-#include "TileShapes.h"
+#include "platform/qt/art/TileShapes.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-namespace mirelo::assets {
+namespace mirelo::art {
 namespace {
 
 static_assert(kShapeCount * kStyleCount == game::kTileCount);
@@ -83,12 +83,12 @@ qreal Mod(qreal value, qreal divisor) {
     return r < 0 ? r + divisor : r;
 }
 
-// A two-colour pattern over the whole tile, decided pixel by pixel at the scale it is
-// drawn, so it stays crisp and gains detail at 2x and 3x. The rule sees the centre of
-// each pixel in tile coordinates (0 to 32): at 1x these are x + 0.5, y + 0.5.
+// A two-colour pattern over the whole tile, decided pixel by pixel at the size it is
+// drawn, so it stays crisp and gains detail on larger panels. The rule sees the centre
+// of each pixel in tile coordinates (0 to 32): at 32 pixels these are x + 0.5, y + 0.5.
 template <class IsFirst>
-QBrush Pattern(int scale, const QColor &first, const QColor &second, IsFirst isFirst) {
-    const int size = kTileSize * scale;
+QBrush Pattern(int size, const QColor &first, const QColor &second, IsFirst isFirst) {
+    const qreal scale = qreal(size) / kTileSize;
     QImage image(size, size, QImage::Format_RGB32);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -98,7 +98,7 @@ QBrush Pattern(int scale, const QColor &first, const QColor &second, IsFirst isF
     return brush;
 }
 
-void FillStyled(QPainter &p, int scale, const QPainterPath &shape, int style, const QColor &colour) {
+void FillStyled(QPainter &p, int size, const QPainterPath &shape, int style, const QColor &colour) {
     switch (style) {
     case 0: // solid
         p.fillPath(shape, colour);
@@ -108,36 +108,36 @@ void FillStyled(QPainter &p, int scale, const QPainterPath &shape, int style, co
         p.fillPath(Inset(shape, 2.5), kPaper);
         break;
     case 2: // horizontal stripes
-        p.fillPath(shape, Pattern(scale, colour, kPaper, [](qreal, qreal y) { return Mod(y, 5) < 3; }));
+        p.fillPath(shape, Pattern(size, colour, kPaper, [](qreal, qreal y) { return Mod(y, 5) < 3; }));
         break;
     case 3: // polka dots
-        p.fillPath(shape, Pattern(scale, colour, kPaper, [](qreal x, qreal y) {
+        p.fillPath(shape, Pattern(size, colour, kPaper, [](qreal x, qreal y) {
                        const qreal u = Mod(x + 1, 5), v = Mod(y + 1, 5);
                        const bool dot = u >= 1 && u < 4 && v >= 1 && v < 4;
                        return !dot;
                    }));
         break;
     case 4: // two-tone: coloured left half, white right half
-        p.fillPath(shape, Pattern(scale, colour, kPaper, [](qreal x, qreal) { return x < 16; }));
+        p.fillPath(shape, Pattern(size, colour, kPaper, [](qreal x, qreal) { return x < 16; }));
         break;
     case 5: { // target rings around the thickest point of the shape
         const QPoint middle = InnermostPixel(shape);
-        p.fillPath(shape, Pattern(scale, colour, kPaper, [middle](qreal x, qreal y) {
+        p.fillPath(shape, Pattern(size, colour, kPaper, [middle](qreal x, qreal y) {
                        const qreal dx = x - 0.5 - middle.x(), dy = y - 0.5 - middle.y();
                        return std::fmod(std::sqrt(dx * dx + dy * dy) + 1.5, 5.0) < 3.0;
                    }));
         break;
     }
     case 6: // checks
-        p.fillPath(shape, Pattern(scale, colour, kPaper, [](qreal x, qreal y) {
+        p.fillPath(shape, Pattern(size, colour, kPaper, [](qreal x, qreal y) {
                        return (static_cast<int>(std::floor(x / 3)) + static_cast<int>(std::floor(y / 3))) % 2 == 0;
                    }));
         break;
     case 7: // two-tone: coloured top half, dark bottom half
-        p.fillPath(shape, Pattern(scale, colour, kInk, [](qreal, qreal y) { return y < 16; }));
+        p.fillPath(shape, Pattern(size, colour, kInk, [](qreal, qreal y) { return y < 16; }));
         break;
     case 8: // diagonal stripes
-        p.fillPath(shape, Pattern(scale, colour, kPaper, [](qreal x, qreal y) { return Mod(x + y - 1, 5) < 3; }));
+        p.fillPath(shape, Pattern(size, colour, kPaper, [](qreal x, qreal y) { return Mod(x + y - 1, 5) < 3; }));
         break;
     default:
         break;
@@ -146,20 +146,24 @@ void FillStyled(QPainter &p, int scale, const QPainterPath &shape, int style, co
 
 } // namespace
 
-QImage PaintTile(int tile, int scale) {
+int CardEdgePixels(int panelPixels) { return std::max(1, (panelPixels + kTileSize / 2) / kTileSize); }
+
+QImage PaintTile(int tile, int panelPixels) {
     const int shape = tile % kShapeCount;
     const int style = tile / kShapeCount;
-    QImage image(kTileSize * scale, kTileSize * scale, QImage::Format_RGB32);
+    QImage image(panelPixels, panelPixels, QImage::Format_RGB32);
     image.fill(kCard);
 
-    // Everything is drawn in tile coordinates (0 to 32), at the resolution of the scale.
     QPainter p(&image);
-    p.scale(scale, scale);
-    // A card edge one tile pixel wide.
-    for (const QRectF &edge : {QRectF(0, 0, kTileSize, 1), QRectF(0, kTileSize - 1, kTileSize, 1),
-                               QRectF(0, 0, 1, kTileSize), QRectF(kTileSize - 1, 0, 1, kTileSize)})
-        p.fillRect(edge, kCardEdge);
+    // A card edge one tile pixel wide, rounded to whole device pixels: a sharp line
+    // at every size.
+    const int edge = CardEdgePixels(panelPixels);
+    for (const QRect &side : {QRect(0, 0, panelPixels, edge), QRect(0, panelPixels - edge, panelPixels, edge),
+                              QRect(0, 0, edge, panelPixels), QRect(panelPixels - edge, 0, edge, panelPixels)})
+        p.fillRect(side, kCardEdge);
 
+    // The picture is drawn in tile coordinates (0 to 32), at the resolution of the size.
+    p.scale(qreal(panelPixels) / kTileSize, qreal(panelPixels) / kTileSize);
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath path = TileShape(shape);
     // The outline goes first and the fill covers its inner half, so the dark
@@ -167,17 +171,16 @@ QImage PaintTile(int tile, int scale) {
     QPen outline(kInk, 2.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     outline.setMiterLimit(1.5); // no spikes at the sharp tips
     p.strokePath(path, outline);
-    FillStyled(p, scale, path, style, ColourOf(shape, style));
+    FillStyled(p, panelPixels, path, style, ColourOf(shape, style));
     return image;
 }
 
-QImage PaintStrip(int scale) {
-    const int tileSize = kTileSize * scale;
-    QImage strip(tileSize * game::kTileCount, tileSize, QImage::Format_RGB32);
+QImage PaintStrip(int panelPixels) {
+    QImage strip(panelPixels * game::kTileCount, panelPixels, QImage::Format_RGB32);
     QPainter p(&strip);
     for (int k = 0; k < game::kTileCount; ++k)
-        p.drawImage(k * tileSize, 0, PaintTile(k, scale));
+        p.drawImage(k * panelPixels, 0, PaintTile(k, panelPixels));
     return strip;
 }
 
-} // namespace mirelo::assets
+} // namespace mirelo::art

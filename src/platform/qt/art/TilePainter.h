@@ -1,0 +1,29 @@
+#pragma once
+#include "game/Levels.h"
+
+#include <QImage>
+
+namespace mirelo::art {
+
+// Ways of filling a silhouette; with the shapes they make every tile unique.
+inline constexpr int kStyleCount = 9;
+// A tile of the strip is a panel of the board; the strip holds kTileCount of them.
+inline constexpr int kTileSize = game::kPanelSize;
+
+// Tile k combines shape k % 14 with style k / 14, so the small boards,
+// which use the first tiles only, show all different shapes.
+//
+// A tile is drawn at any size in device pixels, from the same shapes: 32 for the
+// plain strip, 64 or 96 for screens of 2 or 3 device pixels per pixel, 40 for
+// 1.25 and so on. Its card edge is a whole number of device pixels wide on every
+// side (one tile pixel, rounded), so a panel drawn at the size it takes on the
+// screen has no line that falls between device pixels.
+QImage PaintTile(int tile, int panelPixels = kTileSize);
+
+// All tiles side by side, tile k at x = k * panelPixels.
+QImage PaintStrip(int panelPixels = kTileSize);
+
+// The width of the card edge of a tile drawn at that size, in device pixels.
+int CardEdgePixels(int panelPixels);
+
+} // namespace mirelo::art
