@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace mirelo::art {
 namespace {
@@ -51,7 +52,8 @@ QPainterPath Inset(const QPainterPath &path, qreal d) {
 }
 
 // The pixel of the shape farthest from its edge, so that rings centred on it
-// read as a target even on a crescent or a bolt.
+// read as a target even on a crescent or a bolt. Found on the shape drawn at 32
+// pixels whatever the size of the tile, so every size centres the rings alike.
 QPoint InnermostPixel(const QPainterPath &shape) {
     QImage mask(kTileSize, kTileSize, QImage::Format_Grayscale8);
     mask.fill(0);
@@ -59,21 +61,26 @@ QPoint InnermostPixel(const QPainterPath &shape) {
         QPainter p(&mask);
         p.fillPath(shape, Qt::white);
     }
-    const auto inside = [&](int x, int y) { return mask.pixelColor(x, y).value() > 127; };
+    std::vector<QPoint> inside, outside;
+    for (int y = 0; y < kTileSize; ++y) {
+        const uchar *row = mask.constScanLine(y);
+        for (int x = 0; x < kTileSize; ++x)
+            (row[x] > 127 ? inside : outside).emplace_back(x, y);
+    }
     QPoint best(kTileSize / 2, kTileSize / 2);
     int bestDepth = -1;
-    for (int y = 0; y < kTileSize; ++y)
-        for (int x = 0; x < kTileSize; ++x) {
-            if (!inside(x, y)) continue;
-            int depth = kTileSize * kTileSize * 2; // squared distance to the nearest outside pixel
-            for (int v = 0; v < kTileSize; ++v)
-                for (int u = 0; u < kTileSize; ++u)
-                    if (!inside(u, v)) depth = std::min(depth, (u - x) * (u - x) + (v - y) * (v - y));
-            if (depth > bestDepth) {
-                best = QPoint(x, y);
-                bestDepth = depth;
-            }
+    for (const QPoint &in : inside) {
+        int depth = kTileSize * kTileSize * 2; // squared distance to the nearest outside pixel
+        for (const QPoint &out : outside) {
+            const QPoint d = out - in;
+            depth = std::min(depth, d.x() * d.x() + d.y() * d.y());
+            if (depth <= bestDepth) break; // no deeper than the best so far
         }
+        if (depth > bestDepth) {
+            best = in;
+            bestDepth = depth;
+        }
+    }
     return best;
 }
 
@@ -90,9 +97,12 @@ template <class IsFirst>
 QBrush Pattern(int size, const QColor &first, const QColor &second, IsFirst isFirst) {
     const qreal scale = qreal(size) / kTileSize;
     QImage image(size, size, QImage::Format_RGB32);
-    for (int y = 0; y < size; ++y)
+    const QRgb firstPixel = first.rgb(), secondPixel = second.rgb();
+    for (int y = 0; y < size; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < size; ++x)
-            image.setPixelColor(x, y, isFirst((x + 0.5) / scale, (y + 0.5) / scale) ? first : second);
+            row[x] = isFirst((x + 0.5) / scale, (y + 0.5) / scale) ? firstPixel : secondPixel;
+    }
     QBrush brush(image);
     brush.setTransform(QTransform::fromScale(1.0 / scale, 1.0 / scale)); // one image pixel per device pixel
     return brush;
@@ -148,10 +158,13 @@ void FillStyled(QPainter &p, int size, const QPainterPath &shape, int style, con
 
 int CardEdgePixels(int panelPixels) { return std::max(1, (panelPixels + kTileSize / 2) / kTileSize); }
 
-QImage PaintTile(int tile, int panelPixels) {
+namespace {
+
+// Paints a tile over an image of panelPixels x panelPixels, with its shape made already.
+void PaintTileOn(QImage &image, int tile, const QPainterPath &path) {
+    const int panelPixels = image.width();
     const int shape = tile % kShapeCount;
     const int style = tile / kShapeCount;
-    QImage image(panelPixels, panelPixels, QImage::Format_RGB32);
     image.fill(kCard);
 
     QPainter p(&image);
@@ -165,21 +178,34 @@ QImage PaintTile(int tile, int panelPixels) {
     // The picture is drawn in tile coordinates (0 to 32), at the resolution of the size.
     p.scale(qreal(panelPixels) / kTileSize, qreal(panelPixels) / kTileSize);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath path = TileShape(shape);
     // The outline goes first and the fill covers its inner half, so the dark
     // edge lies just outside the shape and takes nothing from its pattern.
     QPen outline(kInk, 2.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     outline.setMiterLimit(1.5); // no spikes at the sharp tips
     p.strokePath(path, outline);
     FillStyled(p, panelPixels, path, style, ColourOf(shape, style));
+}
+
+} // namespace
+
+QImage PaintTile(int tile, int panelPixels) {
+    QImage image(panelPixels, panelPixels, QImage::Format_RGB32);
+    PaintTileOn(image, tile, TileShape(tile % kShapeCount));
     return image;
 }
 
 QImage PaintStrip(int panelPixels) {
     QImage strip(panelPixels * game::kTileCount, panelPixels, QImage::Format_RGB32);
-    QPainter p(&strip);
-    for (int k = 0; k < game::kTileCount; ++k)
-        p.drawImage(k * panelPixels, 0, PaintTile(k, panelPixels));
+    // Each shape is made once for its nine tiles; each tile is painted in place, on
+    // an image that shares the strip's pixels.
+    std::array<QPainterPath, kShapeCount> shapes;
+    for (int shape = 0; shape < kShapeCount; ++shape)
+        shapes[std::size_t(shape)] = TileShape(shape);
+    for (int k = 0; k < game::kTileCount; ++k) {
+        QImage tile(strip.bits() + qsizetype(k) * panelPixels * 4, panelPixels, panelPixels, strip.bytesPerLine(),
+                    QImage::Format_RGB32);
+        PaintTileOn(tile, k, shapes[std::size_t(k % kShapeCount)]);
+    }
     return strip;
 }
 
