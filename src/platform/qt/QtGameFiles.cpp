@@ -38,13 +38,15 @@ GameFiles LocateGameFiles(const QString &programDirectory) {
     const QDir program(programDirectory);
     if (QFileInfo::exists(program.filePath(kStripFileName)))
         return {ToPath(program.filePath(kScoreFileName)), ToPath(program.filePath(kStripFileName)),
-                ToPath(program.filePath(kIconFileName))};
+                ToPath(program.filePath(kIconFileName)), ToPath(programDirectory), false};
 
     const QDir player(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     const QDir installedData(QDir::cleanPath(program.filePath(kDataDirFromProgram)));
     std::filesystem::path strip = Existing(player.filePath(kStripFileName));
-    if (strip.empty()) strip = InstalledDataFile(installedData, kStripFileName);
-    return {ToPath(player.filePath(kScoreFileName)), strip, InstalledDataFile(installedData, kIconFileName)};
+    const bool ownStrip = !strip.empty();
+    if (!ownStrip) strip = InstalledDataFile(installedData, kStripFileName);
+    return {ToPath(player.filePath(kScoreFileName)), strip, InstalledDataFile(installedData, kIconFileName),
+            ToPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)), ownStrip};
 }
 
 } // namespace mirelo::platform::qt

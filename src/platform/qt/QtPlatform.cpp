@@ -3,6 +3,7 @@
 #include "QtText.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -62,6 +63,9 @@ QtPlatform::QtPlatform()
     : surface_(StartingPixelRatio()), mainWindow_(surface_), window_(mainWindow_), dialogs_(&mainWindow_),
       menu_(&mainWindow_), platform_{surface_, window_, random_, clock_, dialogs_, menu_, process_, shell_} {
     surface_.AttachView(&mainWindow_);
+    if (!process_.OwnStrip())
+        surface_.UseDrawnStrips(process_.StripPath(), StripCache(process_.CacheDirectory(),
+                                                                 QCoreApplication::applicationVersion().toStdString()));
     // The strip is decoded while the native window is made: each takes milliseconds
     // of the start.
     surface_.ReadStripAhead(process_.StripPath());

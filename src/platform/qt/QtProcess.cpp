@@ -49,6 +49,10 @@ std::filesystem::path QtProcess::StripPath() { return Files().strip; }
 
 std::filesystem::path QtProcess::IconPath() { return Files().icon; }
 
+std::filesystem::path QtProcess::CacheDirectory() { return Files().cacheDirectory; }
+
+bool QtProcess::OwnStrip() { return Files().ownStrip; }
+
 std::u16string QtProcess::Title() { return ToU16String(QCoreApplication::applicationName()); }
 
 Version QtProcess::ProgramVersion() {

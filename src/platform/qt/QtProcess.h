@@ -27,6 +27,9 @@ public:
     std::filesystem::path ScoreFilePath() override;
     std::filesystem::path StripPath() override;
     std::filesystem::path IconPath();
+    std::filesystem::path CacheDirectory();
+    // The strip is the player's own (see GameFiles).
+    bool OwnStrip();
     std::u16string Title() override;
     Version ProgramVersion() override;
     // UTF-8, on one line after the program's name: the text's line breaks become spaces.

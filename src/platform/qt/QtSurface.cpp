@@ -87,6 +87,7 @@ void QtSurface::SetImage(QImage image) {
 
 void QtSurface::SetStrip(QImage strip) {
     strip_ = std::move(strip);
+    stripRatio_ = strip_.isNull() ? ratio_ : strip_.devicePixelRatio();
     stripBits_ = strip_.constBits();
     stripWidth_ = strip_.width();
     stripHeight_ = strip_.height();
@@ -135,7 +136,7 @@ void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, 
     // The usual case, a whole tile from inside the strip to inside the surface.
     const int left = ToDevice(x), top = ToDevice(y);
     const int deviceWidth = ToDevice(x + width) - left, deviceHeight = ToDevice(y + height) - top;
-    const int fromLeft = ToDevice(sourceX), fromTop = ToDevice(sourceY);
+    const int fromLeft = ToStrip(sourceX), fromTop = ToStrip(sourceY);
     if (left >= 0 && top >= 0 && left + deviceWidth <= pixels.width && top + deviceHeight <= pixels.height &&
         fromLeft >= 0 && fromTop >= 0 && fromLeft + deviceWidth <= stripWidth_ &&
         fromTop + deviceHeight <= stripHeight_) {
@@ -170,18 +171,37 @@ void QtSurface::Refresh() {
     if (view_) view_->update();
 }
 
+void QtSurface::UseDrawnStrips(std::filesystem::path programStrip, StripCache cache) {
+    programStrip_ = std::move(programStrip);
+    cache_.emplace(std::move(cache));
+}
+
+ProgramStrip QtSurface::ReadStrip(const std::filesystem::path &file, qreal ratio) const {
+    if (cache_ && file == programStrip_) return LoadProgramStripAt(file, ratio, *cache_);
+    return {LoadStripAt(file, ratio)};
+}
+
+void QtSurface::TakeStrip(ProgramStrip strip, qreal ratio) {
+    SetStrip(std::move(strip.image));
+    if (!strip.made || !cache_ || strip_.isNull()) return;
+    // Written beside the start-up, not in its way; a write still running is waited for.
+    cacheWrite_ = std::async(std::launch::async, [cache = *cache_, ratio, source = strip.source, image = strip_] {
+        return cache.Write(ratio, source, image);
+    });
+}
+
 void QtSurface::ReadStripAhead(const std::filesystem::path &file) {
     aheadFile_ = file;
     aheadRatio_ = ratio_;
-    aheadStrip_ = std::async(std::launch::async, [file, ratio = ratio_] { return LoadStripAt(file, ratio); });
+    aheadStrip_ = std::async(std::launch::async, [this, file, ratio = ratio_] { return ReadStrip(file, ratio); });
 }
 
 bool QtSurface::LoadStrip(const std::filesystem::path &file) {
     stripFile_ = file;
     // What was read ahead is waited for in any case: the thread ends here.
     const bool readAhead = aheadStrip_.valid() && aheadFile_ == file && aheadRatio_ == ratio_;
-    QImage ahead = aheadStrip_.valid() ? aheadStrip_.get() : QImage();
-    SetStrip(readAhead ? std::move(ahead) : LoadStripAt(file, ratio_));
+    ProgramStrip ahead = aheadStrip_.valid() ? aheadStrip_.get() : ProgramStrip();
+    TakeStrip(readAhead ? std::move(ahead) : ReadStrip(file, ratio_), ratio_);
     return !strip_.isNull();
 }
 
@@ -190,7 +210,7 @@ bool QtSurface::SetDevicePixelRatio(qreal ratio) {
     ratio_ = ratio;
     SetImage(BlankSurface(ratio));
     solidRows_.clear();
-    if (!stripFile_.empty()) SetStrip(LoadStripAt(stripFile_, ratio));
+    if (!stripFile_.empty()) TakeStrip(ReadStrip(stripFile_, ratio), ratio);
     return true;
 }
 

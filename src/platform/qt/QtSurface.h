@@ -1,4 +1,6 @@
 #pragma once
+#include "QtStrip.h"
+#include "QtStripCache.h"
 #include "platform/Surface.h"
 
 #include <QImage>
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,6 +46,10 @@ public:
     // window meanwhile. LoadStrip of the same file at the same ratio takes what was
     // read.
     void ReadStripAhead(const std::filesystem::path &file);
+    // The program's own strip file: at ratios other than 1 its panels are drawn
+    // at their size on the screen, and kept in the cache (see LoadProgramStripAt).
+    // Any other strip file (a player's own) is brought to the ratio (LoadStripAt).
+    void UseDrawnStrips(std::filesystem::path programStrip, StripCache cache);
 
     // Makes the surface anew (black) at another device pixel ratio and loads the
     // strip again for it. Returns false, and keeps everything, when the ratio is the
@@ -60,6 +67,14 @@ private:
     int ToDevice(int logical) const {
         return ratio_ == 1.0 ? logical : static_cast<int>(std::lround(logical * ratio_));
     }
+    // A strip's panels may be drawn at a ratio a little off the surface's (whole
+    // device pixels where 32 x ratio is not whole): its pixels are found at its own.
+    int ToStrip(int logical) const {
+        return stripRatio_ == 1.0 ? logical : static_cast<int>(std::lround(logical * stripRatio_));
+    }
+    ProgramStrip ReadStrip(const std::filesystem::path &file, qreal ratio) const;
+    // Takes a strip read for the surface, and keeps a newly made one in the cache.
+    void TakeStrip(ProgramStrip strip, qreal ratio);
     // The image's pixels as one drawing operation writes them.
     struct Pixels;
     Pixels Target();
@@ -75,13 +90,17 @@ private:
     int imageWidth_ = 0, imageHeight_ = 0;
     qsizetype imageStride_ = 0;
     QImage strip_;
+    qreal stripRatio_ = 1.0;
     const uchar *stripBits_ = nullptr;
     int stripWidth_ = 0, stripHeight_ = 0;
     qsizetype stripStride_ = 0;
     std::filesystem::path stripFile_;
     std::filesystem::path aheadFile_;
     qreal aheadRatio_ = 0;
-    std::future<QImage> aheadStrip_;
+    std::future<ProgramStrip> aheadStrip_;
+    std::filesystem::path programStrip_;
+    std::optional<StripCache> cache_;
+    std::future<bool> cacheWrite_; // a strip being written to the cache
     std::vector<std::pair<QRgb, std::vector<QRgb>>> solidRows_;
     QPointer<QWidget> view_;
 };
