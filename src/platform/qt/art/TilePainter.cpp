@@ -14,10 +14,10 @@ namespace {
 
 static_assert(kShapeCount * kStyleCount == game::kTileCount);
 
-const QColor kCard(255, 250, 236);    // open card: light cream, far from the green of a closed panel
-const QColor kCardEdge(128, 116, 98); // thin frame that makes an open tile read as a card
-const QColor kInk(28, 28, 32);        // outline of every shape
-const QColor kPaper(255, 255, 255);   // light parts of the patterns
+const QColor kCard = QColor::fromRgb(kCardColour);         // light cream, far from the green of a closed panel
+const QColor kCardEdge = QColor::fromRgb(kCardEdgeColour); // a thin frame that makes an open tile read as a card
+const QColor kInk(28, 28, 32);                             // outline of every shape
+const QColor kPaper(255, 255, 255);                        // light parts of the patterns
 
 // Strong colours of clearly different hue, all of middle lightness so that
 // both the white patterns and the dark outline stand out on them. Any two of

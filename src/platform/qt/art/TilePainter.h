@@ -9,6 +9,9 @@ namespace mirelo::art {
 inline constexpr int kStyleCount = 9;
 // A tile of the strip is a panel of the board; the strip holds kTileCount of them.
 inline constexpr int kTileSize = game::kPanelSize;
+// An open panel is a light card with a thin darker frame.
+inline constexpr QRgb kCardColour = 0xFFFFFAEC;
+inline constexpr QRgb kCardEdgeColour = 0xFF807462;
 
 // Tile k combines shape k % 14 with style k / 14, so the small boards,
 // which use the first tiles only, show all different shapes.
