@@ -51,7 +51,14 @@ for ratio in $ratios; do
   for start in first later; do
     : >"$work/program" && : >"$work/bare"
     empty_cache
-    [ "$start" = first ] || "$bin/mirelo_startup_timer" "$work/mirelo" >/dev/null # keeps the strip
+    if [ "$start" = later ]; then
+      # A first start, which keeps the strip (it finishes it beside the start-up; a start
+      # ended before that only leaves it to the next one).
+      for _ in 1 2 3 4 5; do
+        "$bin/mirelo_startup_timer" "$work/mirelo" >/dev/null || true
+        if [ "$ratio" = 1 ] || ls "$work"/*.cache >/dev/null 2>&1; then break; fi
+      done
+    fi
     for _ in $(seq 1 "$runs"); do
       [ "$start" = later ] || empty_cache
       timed_start "$work/mirelo" "$work/program"

@@ -34,7 +34,12 @@ protected:
         ASSERT_TRUE(plain.save(dir.filePath("Mirelo.bmp")));
     }
     std::filesystem::path File(const QString &name) const { return ToPath(dir.filePath(name)); }
-    ProgramStrip Load(qreal ratio) const { return LoadProgramStripAt(File("Mirelo.bmp"), ratio, cache); }
+    // The strip with all its tiles drawn.
+    static ProgramStrip Finished(ProgramStrip strip) {
+        if (strip.drawing) strip.drawing->EnsureTiles(0, kTiles - 1);
+        return strip;
+    }
+    ProgramStrip Load(qreal ratio) const { return Finished(LoadProgramStripAt(File("Mirelo.bmp"), ratio, cache)); }
     static QImage Pixels(QImage image) {
         image.setDevicePixelRatio(1);
         return image;
@@ -59,6 +64,12 @@ TEST_F(StripCacheTest, AStripDrawnOnceIsReadBackAtTheNextStart) {
     // Each ratio and each version has a file of its own.
     EXPECT_TRUE(Load(1.5).made);
     EXPECT_TRUE(LoadProgramStripAt(File("Mirelo.bmp"), 1.25, StripCache(File("cache"), "2.3.0")).made);
+    // Drawn tile by tile as they are wanted.
+    const ProgramStrip drawing = LoadProgramStripAt(File("Mirelo.bmp"), 1.75, cache);
+    ASSERT_TRUE(drawing.drawing);
+    EXPECT_FALSE(drawing.drawing->IsComplete());
+    drawing.drawing->EnsureTiles(3, 4);
+    EXPECT_EQ(Pixels(drawing.image).copy(3 * 56, 0, 56, 56), art::PaintTile(3, 56));
 }
 
 TEST_F(StripCacheTest, ADamagedOrForeignFileIsNeverTakenAndIsReplaced) {
@@ -141,7 +152,7 @@ TEST_F(StripCacheTest, ACacheThatCannotBeWrittenOnlyCostsTheKeeping) {
     QFile blocker(dir.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     const StripCache nowhere(File("file/cache"), "2.2.0");
-    const ProgramStrip strip = LoadProgramStripAt(File("Mirelo.bmp"), 1.5, nowhere);
+    const ProgramStrip strip = Finished(LoadProgramStripAt(File("Mirelo.bmp"), 1.5, nowhere));
     EXPECT_EQ(Pixels(strip.image), art::PaintStrip(48));
     EXPECT_FALSE(nowhere.Write(1.5, strip.source, strip.image));
 }
@@ -152,10 +163,13 @@ TEST_F(StripCacheTest, TheSurfaceDrawsAndKeepsOnlyTheProgramsStrip) {
     {
         QtSurface surface(1.25);
         surface.UseDrawnStrips(File("Mirelo.bmp"), cache);
+        surface.ReadStripAhead(File("Mirelo.bmp"));
         ASSERT_TRUE(surface.LoadStrip(File("Mirelo.bmp")));
-        EXPECT_EQ(Pixels(surface.Strip()), art::PaintStrip(40));
-    } // waits for the strip to be kept
-    ASSERT_TRUE(std::filesystem::exists(kept));
+        // A tile is there when it is copied, whatever the drawing has reached.
+        surface.CopyFromStrip(32, 0, 32, 32, 125 * 32, 0);
+        EXPECT_EQ(Pixels(surface.Image()).copy(40, 0, 40, 40), art::PaintTile(125, 40));
+    } // waits for the strip to be finished and kept
+    EXPECT_EQ(Pixels(cache.Read(1.25, 0, QSize(kTiles * 40, 40))), art::PaintStrip(40));
     struct stat before {};
     ASSERT_EQ(::stat(kept.c_str(), &before), 0);
 

@@ -3,7 +3,6 @@
 #include "QtBmp.h"
 #include "QtPng.h"
 #include "game/Levels.h"
-#include "platform/qt/art/TilePainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,9 +90,8 @@ ProgramStrip LoadProgramStripAt(const std::filesystem::path &file, qreal ratio, 
             return {std::move(strip), true, source};
         }
     }
-    QImage drawn = art::PaintStrip(panel);
-    drawn.setDevicePixelRatio(panelRatio);
-    return {std::move(drawn), true, 0};
+    auto drawing = std::make_shared<DrawnStrip>(panel, panelRatio);
+    return {drawing->Image(), true, 0, std::move(drawing)};
 }
 
 } // namespace mirelo::platform::qt

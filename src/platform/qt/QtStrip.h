@@ -1,10 +1,12 @@
 #pragma once
+#include "QtDrawnStrip.h"
 #include "QtStripCache.h"
 
 #include <QImage>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 namespace mirelo::platform::qt {
 
@@ -29,7 +31,8 @@ QImage LoadStripAt(const std::filesystem::path &file, qreal ratio);
 // The larger ones are kept in the cache once made, and taken from it at later starts.
 // The image returned carries the ratio of its panels to 32 pixels (the ratio itself
 // when 32 x ratio is whole); `made` tells that it is not from the cache and is worth
-// keeping there, made from `source` (see StripCache).
+// keeping there, made from `source` (see StripCache). A strip to be drawn comes with
+// its tiles not drawn yet: `drawing` draws them, and the image holds them then.
 //
 // The strip file itself must be a BMP picture, as for LoadStripAt; else the image
 // is null.
@@ -37,6 +40,7 @@ struct ProgramStrip {
     QImage image;
     bool made = false;
     std::uint64_t source = 0;
+    std::shared_ptr<DrawnStrip> drawing = nullptr;
 };
 inline constexpr qreal kLargestDrawnRatio = 4;
 ProgramStrip LoadProgramStripAt(const std::filesystem::path &file, qreal ratio, const StripCache &cache);

@@ -1,16 +1,23 @@
 #include "QtSurface.h"
 
 #include "QtStrip.h"
+#include "game/Levels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace mirelo::platform::qt {
 
 namespace {
+
+// How much less of the processor the drawing of a strip's remaining tiles gets than
+// the program's own thread.
+constexpr int kBackgroundNice = 10;
 
 // The few colours a board is drawn in; their rows are kept ready.
 constexpr std::size_t kKeptRows = 4;
@@ -78,6 +85,8 @@ struct QtSurface::Pixels {
 
 QtSurface::QtSurface(qreal devicePixelRatio) : ratio_(devicePixelRatio) { SetImage(BlankSurface(devicePixelRatio)); }
 
+QtSurface::~QtSurface() { stripWanted_ = true; } // the threads are waited for as their futures go
+
 void QtSurface::SetImage(QImage image) {
     image_ = std::move(image);
     imageWidth_ = image_.width();
@@ -137,6 +146,12 @@ void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, 
     const int left = ToDevice(x), top = ToDevice(y);
     const int deviceWidth = ToDevice(x + width) - left, deviceHeight = ToDevice(y + height) - top;
     const int fromLeft = ToStrip(sourceX), fromTop = ToStrip(sourceY);
+    if (drawing_) {
+        // The tiles copied are drawn first, when the strip is still being drawn.
+        const int panel = drawing_->PanelPixels();
+        drawing_->EnsureTiles(fromLeft / panel, (fromLeft + deviceWidth - 1) / panel);
+        if (drawing_->IsComplete()) drawing_.reset();
+    }
     if (left >= 0 && top >= 0 && left + deviceWidth <= pixels.width && top + deviceHeight <= pixels.height &&
         fromLeft >= 0 && fromTop >= 0 && fromLeft + deviceWidth <= stripWidth_ &&
         fromTop + deviceHeight <= stripHeight_) {
@@ -183,9 +198,14 @@ ProgramStrip QtSurface::ReadStrip(const std::filesystem::path &file, qreal ratio
 
 void QtSurface::TakeStrip(ProgramStrip strip, qreal ratio) {
     SetStrip(std::move(strip.image));
+    drawing_ = strip.drawing;
     if (!strip.made || !cache_ || strip_.isNull()) return;
-    // Written beside the start-up, not in its way; a write still running is waited for.
-    cacheWrite_ = std::async(std::launch::async, [cache = *cache_, ratio, source = strip.source, image = strip_] {
+    // Finished and written beside the start-up, not in its way, with less of the
+    // processor than the program's own thread; a write still running is waited for.
+    cacheWrite_ = std::async(std::launch::async, [cache = *cache_, ratio, source = strip.source,
+                                                  drawing = std::move(strip.drawing), image = strip_] {
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBackgroundNice);
+        if (drawing) drawing->EnsureTiles(0, game::kTileCount - 1);
         return cache.Write(ratio, source, image);
     });
 }
@@ -193,13 +213,20 @@ void QtSurface::TakeStrip(ProgramStrip strip, qreal ratio) {
 void QtSurface::ReadStripAhead(const std::filesystem::path &file) {
     aheadFile_ = file;
     aheadRatio_ = ratio_;
-    aheadStrip_ = std::async(std::launch::async, [this, file, ratio = ratio_] { return ReadStrip(file, ratio); });
+    stripWanted_ = false;
+    aheadStrip_ = std::async(std::launch::async, [this, file, ratio = ratio_] {
+        ProgramStrip strip = ReadStrip(file, ratio);
+        // A strip to draw is drawn from its first tile until the program wants it.
+        if (strip.drawing) strip.drawing->DrawWhile([this] { return !stripWanted_.load(); });
+        return strip;
+    });
 }
 
 bool QtSurface::LoadStrip(const std::filesystem::path &file) {
     stripFile_ = file;
     // What was read ahead is waited for in any case: the thread ends here.
     const bool readAhead = aheadStrip_.valid() && aheadFile_ == file && aheadRatio_ == ratio_;
+    stripWanted_ = true;
     ProgramStrip ahead = aheadStrip_.valid() ? aheadStrip_.get() : ProgramStrip();
     TakeStrip(readAhead ? std::move(ahead) : ReadStrip(file, ratio_), ratio_);
     return !strip_.isNull();

@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,6 +37,9 @@ public:
     static constexpr QRgb kMissingStripColour = 0xFFFFFFFF;
 
     explicit QtSurface(qreal devicePixelRatio = 1.0);
+    ~QtSurface() override;
+    QtSurface(const QtSurface &) = delete;
+    QtSurface &operator=(const QtSurface &) = delete;
 
     void FillRect(int x1, int y1, int x2, int y2, Rgb colour) override;
     void FrameRect(int x1, int y1, int x2, int y2, Rgb colour) override;
@@ -95,12 +100,15 @@ private:
     int stripWidth_ = 0, stripHeight_ = 0;
     qsizetype stripStride_ = 0;
     std::filesystem::path stripFile_;
-    std::filesystem::path aheadFile_;
-    qreal aheadRatio_ = 0;
-    std::future<ProgramStrip> aheadStrip_;
+    std::shared_ptr<DrawnStrip> drawing_; // while the strip's tiles are not all drawn
     std::filesystem::path programStrip_;
     std::optional<StripCache> cache_;
-    std::future<bool> cacheWrite_; // a strip being written to the cache
+    // The threads read the members above: they go first.
+    std::filesystem::path aheadFile_;
+    qreal aheadRatio_ = 0;
+    std::atomic<bool> stripWanted_{false}; // the read ahead stops drawing tiles
+    std::future<ProgramStrip> aheadStrip_;
+    std::future<bool> cacheWrite_; // a strip being finished and written to the cache
     std::vector<std::pair<QRgb, std::vector<QRgb>>> solidRows_;
     QPointer<QWidget> view_;
 };

@@ -194,18 +194,18 @@ QImage PaintTile(int tile, int panelPixels) {
     return image;
 }
 
+void StripPainter::Paint(int tile, uchar *topLeft, qsizetype bytesPerLine) {
+    auto &shape = shapes_.at(std::size_t(tile % kShapeCount));
+    if (!shape) shape = TileShape(tile % kShapeCount);
+    QImage image(topLeft, panelPixels_, panelPixels_, bytesPerLine, QImage::Format_RGB32);
+    PaintTileOn(image, tile, *shape);
+}
+
 QImage PaintStrip(int panelPixels) {
     QImage strip(panelPixels * game::kTileCount, panelPixels, QImage::Format_RGB32);
-    // Each shape is made once for its nine tiles; each tile is painted in place, on
-    // an image that shares the strip's pixels.
-    std::array<QPainterPath, kShapeCount> shapes;
-    for (int shape = 0; shape < kShapeCount; ++shape)
-        shapes[std::size_t(shape)] = TileShape(shape);
-    for (int k = 0; k < game::kTileCount; ++k) {
-        QImage tile(strip.bits() + qsizetype(k) * panelPixels * 4, panelPixels, panelPixels, strip.bytesPerLine(),
-                    QImage::Format_RGB32);
-        PaintTileOn(tile, k, shapes[std::size_t(k % kShapeCount)]);
-    }
+    StripPainter painter(panelPixels);
+    for (int k = 0; k < game::kTileCount; ++k)
+        painter.Paint(k, strip.bits() + qsizetype(k) * panelPixels * 4, strip.bytesPerLine());
     return strip;
 }
 

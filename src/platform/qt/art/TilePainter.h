@@ -1,7 +1,13 @@
 #pragma once
 #include "game/Levels.h"
 
+#include "platform/qt/art/TileShapes.h"
+
 #include <QImage>
+#include <QPainterPath>
+
+#include <array>
+#include <optional>
 
 namespace mirelo::art {
 
@@ -25,6 +31,21 @@ QImage PaintTile(int tile, int panelPixels = kTileSize);
 
 // All tiles side by side, tile k at x = k * panelPixels.
 QImage PaintStrip(int panelPixels = kTileSize);
+
+// Paints the tiles of a strip one at a time, onto pixels the caller holds, making each
+// shape once for all its tiles. One thread at a time.
+class StripPainter {
+public:
+    explicit StripPainter(int panelPixels) : panelPixels_(panelPixels) {}
+    int PanelPixels() const { return panelPixels_; }
+    // Paints tile k onto panelPixels x panelPixels pixels of Format_RGB32 from `topLeft`
+    // on, rows `bytesPerLine` apart.
+    void Paint(int tile, uchar *topLeft, qsizetype bytesPerLine);
+
+private:
+    int panelPixels_;
+    std::array<std::optional<QPainterPath>, kShapeCount> shapes_;
+};
 
 // The width of the card edge of a tile drawn at that size, in device pixels.
 int CardEdgePixels(int panelPixels);
