@@ -1,14 +1,12 @@
 #include "QtDrawnStrip.h"
 
-#include "game/Levels.h"
-
 #include <algorithm>
 
 namespace mirelo::platform::qt {
 
 DrawnStrip::DrawnStrip(int panelPixels, qreal ratio)
     : image_(panelPixels * game::kTileCount, panelPixels, QImage::Format_RGB32), painter_(panelPixels),
-      drawn_(game::kTileCount, false), missing_(game::kTileCount) {
+      missing_(game::kTileCount) {
     image_.setDevicePixelRatio(ratio);
     // Taken once, while the image is this object's alone: the tiles are drawn through
     // it, and the copies of the image handed out see them.
@@ -20,11 +18,13 @@ void DrawnStrip::EnsureTiles(int first, int last) {
     if (IsComplete()) return;
     first = std::max(first, 0);
     last = std::min(last, game::kTileCount - 1);
-    const std::scoped_lock lock(mutex_);
     for (int tile = first; tile <= last; ++tile) {
-        if (drawn_[std::size_t(tile)]) continue;
+        std::atomic<bool> &drawn = drawn_[std::size_t(tile)];
+        if (drawn.load(std::memory_order_acquire)) continue;
+        const std::scoped_lock lock(mutex_);
+        if (drawn.load(std::memory_order_relaxed)) continue; // drawn meanwhile
         painter_.Paint(tile, bits_ + qsizetype(tile) * painter_.PanelPixels() * 4, stride_);
-        drawn_[std::size_t(tile)] = true;
+        drawn.store(true, std::memory_order_release);
         missing_.fetch_sub(1, std::memory_order_release);
     }
 }

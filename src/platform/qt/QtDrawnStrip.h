@@ -3,10 +3,12 @@
 
 #include <QImage>
 
+#include "game/Levels.h"
+
+#include <array>
 #include <atomic>
 #include <functional>
 #include <mutex>
-#include <vector>
 
 namespace mirelo::platform::qt {
 
@@ -34,9 +36,11 @@ private:
     QImage image_;
     uchar *bits_;
     qsizetype stride_;
-    std::mutex mutex_; // over the painter and the drawn tiles
+    std::mutex mutex_; // over the painter
     art::StripPainter painter_;
-    std::vector<bool> drawn_;
+    // Set once a tile is drawn: a tile drawn already is taken without the lock, so a
+    // copy never waits for the drawing of another tile.
+    std::array<std::atomic<bool>, game::kTileCount> drawn_{};
     std::atomic<int> missing_;
 };
 

@@ -82,6 +82,7 @@ void QtPlatform::ShowMainWindow() {
     }
     mainWindow_.show();
     mainWindow_.activateWindow();
+    surface_.WindowShown();
 }
 
 void QtPlatform::BringMainWindowForward() {

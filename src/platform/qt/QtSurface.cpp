@@ -85,7 +85,17 @@ struct QtSurface::Pixels {
 
 QtSurface::QtSurface(qreal devicePixelRatio) : ratio_(devicePixelRatio) { SetImage(BlankSurface(devicePixelRatio)); }
 
-QtSurface::~QtSurface() { stripWanted_ = true; } // the threads are waited for as their futures go
+QtSurface::~QtSurface() {
+    // The threads are waited for as their futures go.
+    stripWanted_ = true;
+    WindowShown();
+}
+
+void QtSurface::WindowShown() {
+    if (shownSet_) return;
+    shownSet_ = true;
+    shown_.set_value();
+}
 
 void QtSurface::SetImage(QImage image) {
     image_ = std::move(image);
@@ -187,6 +197,11 @@ void QtSurface::Refresh() {
 }
 
 void QtSurface::UseDrawnStrips(std::filesystem::path programStrip, StripCache cache) {
+    // A read ahead already running reads these: it is let finish first.
+    if (aheadStrip_.valid()) {
+        stripWanted_ = true;
+        aheadStrip_.wait();
+    }
     programStrip_ = std::move(programStrip);
     cache_.emplace(std::move(cache));
 }
@@ -200,14 +215,18 @@ void QtSurface::TakeStrip(ProgramStrip strip, qreal ratio) {
     SetStrip(std::move(strip.image));
     drawing_ = strip.drawing;
     if (!strip.made || !cache_ || strip_.isNull()) return;
-    // Finished and written beside the start-up, not in its way, with less of the
+    // Finished once the window is shown and written beside the game, with less of the
     // processor than the program's own thread; a write still running is waited for.
-    cacheWrite_ = std::async(std::launch::async, [cache = *cache_, ratio, source = strip.source,
-                                                  drawing = std::move(strip.drawing), image = strip_] {
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBackgroundNice);
-        if (drawing) drawing->EnsureTiles(0, game::kTileCount - 1);
-        return cache.Write(ratio, source, image);
-    });
+    cacheWrite_ =
+        std::async(std::launch::async, [cache = *cache_, ratio, source = strip.source,
+                                        drawing = std::move(strip.drawing), image = strip_, shown = whenShown_] {
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBackgroundNice);
+            if (drawing) {
+                shown.wait();
+                drawing->EnsureTiles(0, game::kTileCount - 1);
+            }
+            return cache.Write(ratio, source, image);
+        });
 }
 
 void QtSurface::ReadStripAhead(const std::filesystem::path &file) {

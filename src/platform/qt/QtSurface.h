@@ -54,7 +54,13 @@ public:
     // The program's own strip file: at ratios other than 1 its panels are drawn
     // at their size on the screen, and kept in the cache (see LoadProgramStripAt).
     // Any other strip file (a player's own) is brought to the ratio (LoadStripAt).
+    // A strip being drawn is drawn tile by tile: a copy draws the tiles it takes
+    // first, and the rest is finished on another thread before it is kept.
     void UseDrawnStrips(std::filesystem::path programStrip, StripCache cache);
+
+    // The window is on the screen: the rest of a strip being drawn is finished from
+    // now on, not while the start-up still needs the processor.
+    void WindowShown();
 
     // Makes the surface anew (black) at another device pixel ratio and loads the
     // strip again for it. Returns false, and keeps everything, when the ratio is the
@@ -103,11 +109,14 @@ private:
     std::shared_ptr<DrawnStrip> drawing_; // while the strip's tiles are not all drawn
     std::filesystem::path programStrip_;
     std::optional<StripCache> cache_;
-    // The threads read the members above: they go first.
+    // The threads below read the members above, which outlive them.
     std::filesystem::path aheadFile_;
     qreal aheadRatio_ = 0;
     std::atomic<bool> stripWanted_{false}; // the read ahead stops drawing tiles
     std::future<ProgramStrip> aheadStrip_;
+    std::promise<void> shown_;
+    std::shared_future<void> whenShown_ = shown_.get_future().share();
+    bool shownSet_ = false;
     std::future<bool> cacheWrite_; // a strip being finished and written to the cache
     std::vector<std::pair<QRgb, std::vector<QRgb>>> solidRows_;
     QPointer<QWidget> view_;
