@@ -45,7 +45,8 @@ column_median() { cut -d' ' -f"$2" "$1" | median; }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "medians of $runs starts each, alternated with the bare window at the same ratio"
-printf '%-5s %-6s %9s %9s %6s   %9s %9s %6s   %8s\n' ratio start "wall ms" "bare ms" "x" "cpu ms" "bare cpu" "x" "peak MB"
+printf '%-5s %-6s %9s %9s %6s   %9s %9s %6s   %8s %8s\n' ratio start "wall ms" "bare ms" "x" "cpu ms" "bare cpu" "x" \
+  "peak MB" "bare MB"
 for ratio in $ratios; do
   export QT_SCALE_FACTOR=$ratio
   for start in first later; do
@@ -66,8 +67,8 @@ for ratio in $ratios; do
     done
     awk -v r="$ratio" -v s="$start" -v pw="$(column_median "$work/program" 1)" -v bw="$(column_median "$work/bare" 1)" \
       -v pc="$(column_median "$work/program" 3)" -v bc="$(column_median "$work/bare" 3)" \
-      -v pk="$(column_median "$work/program" 2)" \
-      'BEGIN {printf "%-5s %-6s %9.1f %9.1f %6.2f   %9.1f %9.1f %6.2f   %8.1f\n", r, s, pw, bw, pw / bw, pc, bc, pc / bc, pk / 1024}'
+      -v pk="$(column_median "$work/program" 2)" -v bk="$(column_median "$work/bare" 2)" \
+      'BEGIN {printf "%-5s %-6s %9.1f %9.1f %6.2f   %9.1f %9.1f %6.2f   %8.1f %8.1f\n", r, s, pw, bw, pw / bw, pc, bc, pc / bc, pk / 1024, bk / 1024}'
   done
 done
 unset QT_SCALE_FACTOR
