@@ -197,6 +197,23 @@ TEST_F(StripCacheTest, APanelOfAnUnevenRatioComesFromItsTile) {
     ASSERT_EQ(surface.Strip().size(), QSize(kTiles * 35, 35));
     surface.CopyFromStrip(32, 0, 32, 32, 2 * 32, 0);
     EXPECT_EQ(Pixels(surface.Image()).copy(35, 0, 35, 35), art::PaintTile(2, 35));
+
+    // A panel a device pixel wider and taller than the tile (logical 64 to 95 covers
+    // device 70 to 105): its frame is whole on every side, its middle repeated once.
+    surface.CopyFromStrip(64, 64, 32, 32, 3 * 32, 0);
+    const QImage panel = Pixels(surface.Image()).copy(70, 70, 36, 36);
+    const QImage tile = art::PaintTile(3, 35);
+    const int edge = art::CardEdgePixels(35);
+    const auto from = [](int i) { return i < 17 ? i : i - 1; }; // the tile's pixel a panel's pixel shows
+    for (int i = 0; i < 36; ++i)
+        for (int d = 0; d < edge; ++d) {
+            EXPECT_EQ(panel.pixel(i, d), tile.pixel(from(i), d)) << i;
+            EXPECT_EQ(panel.pixel(i, 35 - d), tile.pixel(from(i), 34 - d)) << i;
+            EXPECT_EQ(panel.pixel(d, i), tile.pixel(d, from(i))) << i;
+            EXPECT_EQ(panel.pixel(35 - d, i), tile.pixel(34 - d, from(i))) << i;
+        }
+    EXPECT_EQ(panel.copy(0, 0, 17, 17), tile.copy(0, 0, 17, 17));
+    EXPECT_EQ(panel.copy(18, 18, 18, 18), tile.copy(17, 17, 18, 18));
 }
 
 } // namespace

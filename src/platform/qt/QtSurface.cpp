@@ -4,6 +4,7 @@
 #include "game/Levels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,9 @@ void QtSurface::SetImage(QImage image) {
 void QtSurface::SetStrip(QImage strip) {
     strip_ = std::move(strip);
     stripRatio_ = strip_.isNull() ? ratio_ : strip_.devicePixelRatio();
+    // Where a tile is a whole number of pixels, tile k lies at k times that.
+    const qreal tile = stripRatio_ * game::kPanelSize;
+    stripPanel_ = std::abs(tile - std::round(tile)) < 1e-9 ? static_cast<int>(std::lround(tile)) : 0;
     stripBits_ = strip_.constBits();
     stripWidth_ = strip_.width();
     stripHeight_ = strip_.height();
@@ -162,6 +166,15 @@ void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, 
         drawing_->EnsureTiles(fromLeft / panel, (fromLeft + deviceWidth - 1) / panel);
         if (drawing_->IsComplete()) drawing_.reset();
     }
+    // A whole panel at a ratio where panels differ by a device pixel from the strip's
+    // tiles: copied so that both of its edges keep their pixels.
+    if (stripPanel_ > 0 && width == game::kPanelSize && height == game::kPanelSize &&
+        (deviceWidth != stripPanel_ || deviceHeight != stripPanel_) && left >= 0 && top >= 0 &&
+        left + deviceWidth <= pixels.width && top + deviceHeight <= pixels.height && fromLeft >= 0 && fromTop >= 0 &&
+        fromLeft + stripPanel_ <= stripWidth_ && fromTop + stripPanel_ <= stripHeight_) {
+        CopyPanelKeepingEdges(pixels, left, top, deviceWidth, deviceHeight, fromLeft, fromTop);
+        return;
+    }
     if (left >= 0 && top >= 0 && left + deviceWidth <= pixels.width && top + deviceHeight <= pixels.height &&
         fromLeft >= 0 && fromTop >= 0 && fromLeft + deviceWidth <= stripWidth_ &&
         fromTop + deviceHeight <= stripHeight_) {
@@ -187,6 +200,25 @@ void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, 
         stripBits_ + (copied.top() - shift.y()) * sourceStride + (copied.left() - shift.x()) * kPixelBytes;
     CopyBoardRows(pixels.bits + copied.top() * pixels.stride + copied.left() * kPixelBytes, pixels.stride, from,
                   sourceStride, copied.height(), std::size_t(copied.width()) * kPixelBytes);
+}
+
+void QtSurface::CopyPanelKeepingEdges(const Pixels &pixels, int left, int top, int width, int height, int fromLeft,
+                                      int fromTop) {
+    // Up to the middle from the tile's start, the rest from its end: a middle row or
+    // column is repeated or left out.
+    const int firstColumns = std::min(width, stripPanel_) / 2, firstRows = std::min(height, stripPanel_) / 2;
+    const int columnShift = stripPanel_ - width, rowShift = stripPanel_ - height;
+    const std::array<std::array<int, 3>, 2> columnParts{{{0, firstColumns, 0}, {firstColumns, width, columnShift}}};
+    const std::array<std::array<int, 3>, 2> rowParts{{{0, firstRows, 0}, {firstRows, height, rowShift}}};
+    for (const auto &[rowFrom, rowTo, rowOffset] : rowParts)
+        for (const auto &[columnFrom, columnTo, columnOffset] : columnParts) {
+            if (rowTo <= rowFrom || columnTo <= columnFrom) continue;
+            CopyBoardRows(pixels.bits + (top + rowFrom) * pixels.stride + (left + columnFrom) * kPixelBytes,
+                          pixels.stride,
+                          stripBits_ + (fromTop + rowFrom + rowOffset) * stripStride_ +
+                              (fromLeft + columnFrom + columnOffset) * kPixelBytes,
+                          stripStride_, rowTo - rowFrom, std::size_t(columnTo - columnFrom) * kPixelBytes);
+        }
 }
 
 void QtSurface::Refresh() {

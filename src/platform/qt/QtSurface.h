@@ -84,10 +84,12 @@ private:
         return stripRatio_ == 1.0 ? logical : static_cast<int>(std::lround(logical * stripRatio_));
     }
     ProgramStrip ReadStrip(const std::filesystem::path &file, qreal ratio) const;
+    struct Pixels;
+    void CopyPanelKeepingEdges(const Pixels &pixels, int left, int top, int width, int height, int fromLeft,
+                               int fromTop);
     // Takes a strip read for the surface, and keeps a newly made one in the cache.
     void TakeStrip(ProgramStrip strip, qreal ratio);
     // The image's pixels as one drawing operation writes them.
-    struct Pixels;
     Pixels Target();
     // The images and their shapes, which a drawing operation reads without a call
     // into QImage each (a board is hundreds of operations).
@@ -102,6 +104,7 @@ private:
     qsizetype imageStride_ = 0;
     QImage strip_;
     qreal stripRatio_ = 1.0;
+    int stripPanel_ = 0; // the strip's tiles in device pixels, when a whole number
     const uchar *stripBits_ = nullptr;
     int stripWidth_ = 0, stripHeight_ = 0;
     qsizetype stripStride_ = 0;
