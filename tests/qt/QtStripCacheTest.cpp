@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace mirelo::platform::qt {
@@ -186,6 +188,26 @@ TEST_F(StripCacheTest, TheSurfaceDrawsAndKeepsOnlyTheProgramsStrip) {
     struct stat after {};
     ASSERT_EQ(::stat(kept.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino); // read, not written again
+}
+
+// The screen's ratio may change before the window is first shown (it opens on another
+// screen): each strip drawn meanwhile is kept once the window is shown, and the
+// change waits for none of them.
+TEST_F(StripCacheTest, RatioChangesBeforeTheWindowIsShownKeepEveryStripAfterwards) {
+    QtSurface surface(1.25);
+    surface.UseDrawnStrips(File("Mirelo.bmp"), cache);
+    ASSERT_TRUE(surface.LoadStrip(File("Mirelo.bmp")));
+    ASSERT_TRUE(surface.SetDevicePixelRatio(1.5));
+    ASSERT_TRUE(surface.SetDevicePixelRatio(1.75));
+    EXPECT_FALSE(std::filesystem::exists(cache.FileFor(1.25))); // not before the window is shown
+    surface.WindowShown();
+    QtSurface later(2.5); // waits for nothing of the first surface's
+    for (const qreal ratio : {1.25, 1.5, 1.75}) {
+        const int panel = static_cast<int>(std::lround(32 * ratio));
+        for (int tries = 0; tries < 500 && cache.Read(ratio, 0, QSize(kTiles * panel, panel)).isNull(); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(Pixels(cache.Read(ratio, 0, QSize(kTiles * panel, panel))), art::PaintStrip(panel)) << ratio;
+    }
 }
 
 // Where 32 x ratio is no whole number, the strip's panels are whole device pixels and

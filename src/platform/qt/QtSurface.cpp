@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -248,17 +249,19 @@ void QtSurface::TakeStrip(ProgramStrip strip, qreal ratio) {
     drawing_ = strip.drawing;
     if (!strip.made || !cache_ || strip_.isNull()) return;
     // Finished once the window is shown and written beside the game, with less of the
-    // processor than the program's own thread; a write still running is waited for.
-    cacheWrite_ =
+    // processor than the program's own thread. None is waited for here: each waits for
+    // the window, which may not be shown yet.
+    std::erase_if(cacheWrites_, [](const std::future<bool> &write) {
+        return write.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    cacheWrites_.push_back(
         std::async(std::launch::async, [cache = *cache_, ratio, source = strip.source,
                                         drawing = std::move(strip.drawing), image = strip_, shown = whenShown_] {
             ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBackgroundNice);
-            if (drawing) {
-                shown.wait();
-                drawing->EnsureTiles(0, game::kTileCount - 1);
-            }
+            shown.wait();
+            if (drawing) drawing->EnsureTiles(0, game::kTileCount - 1);
             return cache.Write(ratio, source, image);
-        });
+        }));
 }
 
 void QtSurface::ReadStripAhead(const std::filesystem::path &file) {

@@ -120,7 +120,9 @@ private:
     std::promise<void> shown_;
     std::shared_future<void> whenShown_ = shown_.get_future().share();
     bool shownSet_ = false;
-    std::future<bool> cacheWrite_; // a strip being finished and written to the cache
+    // Strips being finished and written to the cache; each waits for the window to be
+    // shown, so none is waited for before that.
+    std::vector<std::future<bool>> cacheWrites_;
     std::vector<std::pair<QRgb, std::vector<QRgb>>> solidRows_;
     QPointer<QWidget> view_;
 };
