@@ -1,6 +1,6 @@
 #include "IconArt.h"
 
-#include "TileShapes.h"
+#include "platform/qt/art/TileShapes.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -49,7 +49,7 @@ void PaintOpen(QPainter &p, const QRect &panel) {
         return;
     }
     // The heart of the picture strip, scaled and centred in the panel.
-    const QPainterPath heart = TileShape(5);
+    const QPainterPath heart = art::TileShape(5);
     const QRectF box = heart.boundingRect();
     const QRectF target = QRectF(inside).adjusted(1.5, 1.5, -1.5, -1.5);
     const qreal scale = std::min(target.width() / box.width(), target.height() / box.height());

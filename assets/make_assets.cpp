@@ -5,8 +5,8 @@
 
 #include "IcoFile.h"
 #include "IconArt.h"
-#include "TilePainter.h"
 #include "UnfilteredPng.h"
+#include "platform/qt/art/TilePainter.h"
 
 #include <QFile>
 #include <QImageWriter>
@@ -39,6 +39,8 @@ int IconSize(const char *text) {
 
 int main(int argc, char **argv) {
     using namespace mirelo::assets;
+    using mirelo::art::kTileSize;
+    using mirelo::art::PaintStrip;
     if (argc == 1 || argc == 3) {
         std::fprintf(stderr, "usage: %s <output directory> [<icon theme directory> <size>...]\n", argv[0]);
         return 2;
@@ -59,12 +61,12 @@ int main(int argc, char **argv) {
     // pixel. The larger ones are compressed: as BMPs they would make up nearly all of
     // an installation.
     QImageWriter strip(QString::fromStdString((dir / "Mirelo.bmp").string()), "bmp");
-    if (!strip.write(PaintStrip(1))) {
+    if (!strip.write(PaintStrip(kTileSize))) {
         std::fprintf(stderr, "cannot write Mirelo.bmp: %s\n", qPrintable(strip.errorString()));
         return 1;
     }
     for (const auto &[scale, name] : {std::pair{2, "Mirelo@2x.png"}, {3, "Mirelo@3x.png"}}) {
-        if (!WriteFile(dir / name, UnfilteredPng(PaintStrip(scale)))) {
+        if (!WriteFile(dir / name, UnfilteredPng(PaintStrip(kTileSize * scale)))) {
             std::fprintf(stderr, "cannot write %s\n", name);
             return 1;
         }

@@ -14,7 +14,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$here/bench/startup.sh" "$build" 15 | tee "$work/startup"
+# The start-up at a device pixel ratio of 1, once the program has started there before.
+RATIOS=1 "$here/bench/startup.sh" "$build" 15 | tee "$work/startup"
 # Medians of repetitions; the file benchmarks interleaved, so that a change in the
 # disk's pace falls on both alike.
 "$build/bin/bench_board" --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
@@ -35,8 +36,8 @@ for name in ("board", "store"):
             key = "real_time" if "/real_time" in b["name"] else "cpu_time"
             median[b["run_name"].split("/real_time")[0]] = b[key] * scale
 startup = open(f"{work}/startup").read()
-program_ms, bare_ms = (float(v) for v in re.findall(r"(?:mirelo|bare window)\s+([\d.]+) ms", startup))
-program_mb, bare_mb = (float(v) for v in re.search(r"mirelo ([\d.]+) MB, bare window ([\d.]+) MB", startup).groups())
+later = re.search(r"^1\s+later\s+(.*)$", startup, re.M).group(1).split()
+program_ms, bare_ms, program_mb, bare_mb = (float(later[i]) for i in (0, 1, 6, 7))
 rows = [
     ("Start-up to the window mapped", program_ms, bare_ms, "ms", "bare window"),
     ("Peak RSS at start-up", program_mb, bare_mb, "MB", "bare window"),

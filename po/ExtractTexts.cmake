@@ -3,7 +3,7 @@
 #   cmake -DDOMAIN=mirelo|mirelo-ranking -DSOURCE_ROOT=DIR -DXGETTEXT=PATH -DVERSION=V -DBUGS=URL
 #         -P ExtractTexts.cmake POT
 # mirelo, the game: the texts marked by Tr, TrFormat and TrLater (see
-# src/platform/Translation.h, and assets/TileNames.h for the pictures' words), the
+# src/platform/Translation.h, and src/platform/qt/art/TileNames.h for the pictures' words), the
 # desktop entry's names, comment and keywords, and the AppStream metadata's name and
 # summary (its/metainfo.its).
 # mirelo-ranking, the service's pages: the texts marked by PageText, PageFormat and
@@ -15,7 +15,7 @@ set(_common --from-code=UTF-8 --add-comments=TRANSLATORS: --sort-by-file --packa
 if(DOMAIN STREQUAL "mirelo")
   file(GLOB_RECURSE _sources RELATIVE ${SOURCE_ROOT} ${SOURCE_ROOT}/src/*.cpp ${SOURCE_ROOT}/src/*.h)
   # The words of the pictures' names, kept beside the painter.
-  list(APPEND _sources assets/TileNames.h assets/TileNames.cpp)
+  list(APPEND _sources src/platform/qt/art/TileNames.h src/platform/qt/art/TileNames.cpp)
   list(SORT _sources)
   list(JOIN _sources "|" _sources)
   # One xgettext run each, its arguments separated by "|".

@@ -17,6 +17,7 @@ game=(
   pkgconf libcanberra-dev      # the desktop's event sounds (the beep), found with pkg-config
   libpng-dev                   # the larger picture strips (PNG), decoded directly
   zlib1g-dev                   # the build tool writes the larger strips' PNG data itself
+  libxxhash-dev                # the checksum of the cached picture strips (header only)
   fonts-ipafont-gothic         # Japanese text
   qt6-translations-l10n        # Qt's own texts in the window (edit menus, standard buttons) in Japanese
   scdoc                        # the manual pages

@@ -1,12 +1,12 @@
 #include "TileNameText.h"
 
-#include "TileNames.h"
 #include "Translation.h"
+#include "platform/qt/art/TileNames.h"
 
 namespace mirelo::platform {
 
 std::u16string TileNameText(int tile) {
-    const assets::TileWords words = assets::WordsOfTile(tile);
+    const art::TileWords words = art::WordsOfTile(tile);
     return TrFormat(words.pattern, {{u"colour", Tr(words.colour)}, {u"shape", Tr(words.shape)}});
 }
 

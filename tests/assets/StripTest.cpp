@@ -1,9 +1,12 @@
+#include "platform/qt/art/TilePainter.h"
+
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -171,5 +174,17 @@ TEST_P(ScaledStrip, ShowsTheSamePicturesWithTheirOwnDetail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AtScale, ScaledStrip, testing::Values(2, 3));
+
+// The game draws the strips for other ratios with the painter that drew the shipped
+// ones: at the shipped sizes it gives them pixel for pixel.
+TEST(Painter, DrawsTheShippedStripsAtTheirSizes) {
+    for (const auto &[size, name] : {std::pair{32, "Mirelo.bmp"}, {64, "Mirelo@2x.png"}, {96, "Mirelo@3x.png"}}) {
+        const QImage shipped = QImageReader(QStringLiteral(MIRELO_ASSET_DIR "/") + QLatin1String(name))
+                                   .read()
+                                   .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shipped.isNull()) << name;
+        EXPECT_EQ(mirelo::art::PaintStrip(size), shipped) << name;
+    }
+}
 
 } // namespace

@@ -1,7 +1,7 @@
 // The names of the pictures, as a screen reader says them: one for every tile, each
 // different, and each saying the colour the tile is drawn in. Here in the game's
 // own Japanese (no catalogue is opened); tests/i18n reads them in English.
-#include "TileNames.h"
+#include "platform/qt/art/TileNames.h"
 #include "platform/TileNameText.h"
 
 #include <QImage>
@@ -12,10 +12,10 @@
 
 namespace {
 
-using mirelo::assets::ColourOfTile;
-using mirelo::assets::kTileColours;
-using mirelo::assets::ShapeOfTile;
-using mirelo::assets::StyleOfTile;
+using mirelo::art::ColourOfTile;
+using mirelo::art::kTileColours;
+using mirelo::art::ShapeOfTile;
+using mirelo::art::StyleOfTile;
 using mirelo::platform::TileNameText;
 
 constexpr int kTiles = 126;

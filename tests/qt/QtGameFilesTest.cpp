@@ -45,6 +45,7 @@ protected:
     QTemporaryDir root;
     ScopedEnv dataHome{"XDG_DATA_HOME", Path("home/data")};
     ScopedEnv dataDirs{"XDG_DATA_DIRS", Path("system")};
+    ScopedEnv cacheHome{"XDG_CACHE_HOME", Path("home/cache")};
 };
 
 TEST_F(GameFilesTest, PortableWhenTheStripLiesBesideTheProgram) {
@@ -55,6 +56,10 @@ TEST_F(GameFilesTest, PortableWhenTheStripLiesBesideTheProgram) {
     EXPECT_EQ(files.strip, P("folder/Mirelo.bmp"));
     EXPECT_EQ(files.icon, P("folder/Mirelo.ico"));
     EXPECT_EQ(files.locale, P("folder/locale"));
+    // The strips drawn for a screen stay beside the program too; the one there is the
+    // program's own.
+    EXPECT_EQ(files.cacheDirectory, P("folder"));
+    EXPECT_FALSE(files.ownStrip);
 }
 
 TEST_F(GameFilesTest, InstalledKeepsTheBestTimesInThePlayersDataDirectory) {
@@ -66,13 +71,18 @@ TEST_F(GameFilesTest, InstalledKeepsTheBestTimesInThePlayersDataDirectory) {
     EXPECT_EQ(files.strip, P("prefix/share/" MIRELO_DATA_DIR_NAME "/Mirelo.bmp"));
     EXPECT_EQ(files.icon, P("prefix/share/" MIRELO_DATA_DIR_NAME "/Mirelo.ico"));
     EXPECT_EQ(files.locale, P("prefix/share/locale"));
+    EXPECT_EQ(files.cacheDirectory, P("home/cache/Mirelo"));
+    EXPECT_FALSE(files.ownStrip);
     EXPECT_FALSE(QFileInfo::exists(Path("home/data/Mirelo"))) << "created before the first save";
+    EXPECT_FALSE(QFileInfo::exists(Path("home/cache/Mirelo")));
 }
 
 TEST_F(GameFilesTest, InstalledPrefersThePlayersOwnStrip) {
     Touch("prefix/share/" MIRELO_DATA_DIR_NAME "/Mirelo.bmp");
     Touch("home/data/Mirelo/Mirelo.bmp");
-    EXPECT_EQ(LocateGameFiles(Path("prefix/games")).strip, P("home/data/Mirelo/Mirelo.bmp"));
+    const GameFiles files = LocateGameFiles(Path("prefix/games"));
+    EXPECT_EQ(files.strip, P("home/data/Mirelo/Mirelo.bmp"));
+    EXPECT_TRUE(files.ownStrip); // never redrawn
 }
 
 TEST_F(GameFilesTest, InstalledFallsBackToTheXdgDataDirectories) {

@@ -1,4 +1,4 @@
-// The Qt back end on offscreen screens of four device pixel ratios side by side,
+// The Qt back end on offscreen screens of six device pixel ratios side by side,
 // so a test can move the main window from one ratio to another.
 #include <QApplication>
 #include <QTemporaryDir>
@@ -15,7 +15,9 @@ int main(int argc, char **argv) {
         {"name": "x1", "x": 0, "y": 0, "width": 1600, "height": 1200, "logicalDpi": 96, "dpr": 1},
         {"name": "x1.5", "x": 1600, "y": 0, "width": 2400, "height": 1800, "logicalDpi": 96, "dpr": 1.5},
         {"name": "x2", "x": 4000, "y": 0, "width": 3200, "height": 2400, "logicalDpi": 96, "dpr": 2},
-        {"name": "x3", "x": 7200, "y": 0, "width": 4800, "height": 3600, "logicalDpi": 96, "dpr": 3}]})");
+        {"name": "x3", "x": 7200, "y": 0, "width": 4800, "height": 3600, "logicalDpi": 96, "dpr": 3},
+        {"name": "x1.25", "x": 12000, "y": 0, "width": 2000, "height": 1500, "logicalDpi": 96, "dpr": 1.25},
+        {"name": "x2.5", "x": 14000, "y": 0, "width": 4000, "height": 3000, "logicalDpi": 96, "dpr": 2.5}]})");
     config.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
     qunsetenv("QT_SCALE_FACTOR");

@@ -2,8 +2,8 @@
 
 #include "QtBoardAccessibility.h"
 #include "QtText.h"
-#include "TileNames.h"
 #include "platform/TileNameText.h"
+#include "platform/qt/art/TileNames.h"
 
 #include <QAccessible>
 
@@ -76,8 +76,7 @@ void QtAccessibleBoard::AnnounceFocus() {
 }
 
 std::optional<std::u16string> QtAccessibleBoard::PictureName(int picture) {
-    if (!stripHasNames_ || picture < 0 || picture >= assets::kNamedShapeCount * assets::kNamedStyleCount)
-        return std::nullopt;
+    if (!stripHasNames_ || picture < 0 || picture >= art::kNamedShapeCount * art::kNamedStyleCount) return std::nullopt;
     return TileNameText(picture);
 }
 

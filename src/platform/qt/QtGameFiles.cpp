@@ -39,15 +39,23 @@ std::filesystem::path InstalledDataFile(const QDir &installedData, const QString
 GameFiles LocateGameFiles(const QString &programDirectory) {
     const QDir program(programDirectory);
     if (QFileInfo::exists(program.filePath(kStripFileName)))
-        return {ToPath(program.filePath(kScoreFileName)), ToPath(program.filePath(kStripFileName)),
-                ToPath(program.filePath(kIconFileName)), false, ToPath(program.filePath(kPortableLocaleDir))};
+        return {ToPath(program.filePath(kScoreFileName)),
+                ToPath(program.filePath(kStripFileName)),
+                ToPath(program.filePath(kIconFileName)),
+                ToPath(programDirectory),
+                false,
+                ToPath(program.filePath(kPortableLocaleDir))};
 
     const QDir player(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     const QDir installedData(QDir::cleanPath(program.filePath(kDataDirFromProgram)));
     std::filesystem::path strip = Existing(player.filePath(kStripFileName));
-    const bool playersOwn = !strip.empty();
-    if (!playersOwn) strip = InstalledDataFile(installedData, kStripFileName);
-    return {ToPath(player.filePath(kScoreFileName)), strip, InstalledDataFile(installedData, kIconFileName), playersOwn,
+    const bool ownStrip = !strip.empty();
+    if (!ownStrip) strip = InstalledDataFile(installedData, kStripFileName);
+    return {ToPath(player.filePath(kScoreFileName)),
+            strip,
+            InstalledDataFile(installedData, kIconFileName),
+            ToPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)),
+            ownStrip,
             ToPath(QDir::cleanPath(program.filePath(kLocaleDirFromProgram)))};
 }
 

@@ -4,6 +4,7 @@
 #include "QtText.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -65,8 +66,11 @@ QtPlatform::QtPlatform()
       access_(mainWindow_), platform_{surface_, window_, random_, clock_, dialogs_, menu_, process_, shell_, access_} {
     surface_.AttachView(&mainWindow_);
     mainWindow_.SetAccessibleCells(&access_);
-    // The names belong to the game's own pictures.
-    access_.SetStripHasNames(!process_.PlayersOwnStrip());
+    // The names belong to the program's own pictures; a player's own strip is only scaled.
+    access_.SetStripHasNames(!process_.OwnStrip());
+    if (!process_.OwnStrip())
+        surface_.UseDrawnStrips(process_.StripPath(), StripCache(process_.CacheDirectory(),
+                                                                 QCoreApplication::applicationVersion().toStdString()));
     // The strip is decoded while the native window is made: each takes milliseconds
     // of the start.
     surface_.ReadStripAhead(process_.StripPath());
@@ -83,6 +87,7 @@ void QtPlatform::ShowMainWindow() {
     }
     mainWindow_.show();
     mainWindow_.activateWindow();
+    surface_.WindowShown();
 }
 
 void QtPlatform::BringMainWindowForward() {

@@ -49,7 +49,10 @@ std::filesystem::path QtProcess::StripPath() { return Files().strip; }
 
 std::filesystem::path QtProcess::IconPath() { return Files().icon; }
 
-bool QtProcess::PlayersOwnStrip() { return Files().playersOwnStrip; }
+std::filesystem::path QtProcess::CacheDirectory() { return Files().cacheDirectory; }
+
+bool QtProcess::OwnStrip() { return Files().ownStrip; }
+
 std::filesystem::path QtProcess::LocaleDirectory() { return Files().locale; }
 
 std::u16string QtProcess::Title() { return ToU16String(QCoreApplication::applicationName()); }

@@ -27,8 +27,9 @@ public:
     std::filesystem::path ScoreFilePath() override;
     std::filesystem::path StripPath() override;
     std::filesystem::path IconPath();
-    // Whether the strip is one of the player's own (see GameFiles).
-    bool PlayersOwnStrip();
+    std::filesystem::path CacheDirectory();
+    // The strip is the player's own (see GameFiles).
+    bool OwnStrip();
     std::filesystem::path LocaleDirectory();
     std::u16string Title() override;
     Version ProgramVersion() override;

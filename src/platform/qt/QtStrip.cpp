@@ -2,6 +2,7 @@
 
 #include "QtBmp.h"
 #include "QtPng.h"
+#include "game/Levels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,34 @@ QImage LoadStripAt(const std::filesystem::path &file, qreal ratio) {
     }
     strip.setDevicePixelRatio(ratio);
     return strip;
+}
+
+ProgramStrip LoadProgramStripAt(const std::filesystem::path &file, qreal ratio, const StripCache &cache) {
+    if (ratio == 1 || ratio <= 0 || ratio > kLargestDrawnRatio) return {LoadStripAt(file, ratio)};
+    if (!IsBmp(file)) return {};
+    const int panel = static_cast<int>(std::lround(game::kPanelSize * ratio));
+    const QSize size(panel * game::kTileCount, panel);
+    const qreal panelRatio = qreal(panel) / game::kPanelSize;
+
+    // A strip shipped for this ratio is taken, once decoded, from the cache.
+    std::filesystem::path shipped;
+    std::uint64_t source = 0;
+    if (IsWhole(ratio)) {
+        shipped = ScaledStripFile(file, static_cast<int>(std::lround(ratio)), ".png");
+        source = StripCache::StampOf(shipped);
+    }
+    if (QImage kept = cache.Read(ratio, source, size); !kept.isNull()) {
+        kept.setDevicePixelRatio(panelRatio);
+        return {std::move(kept)};
+    }
+    if (source != 0) {
+        if (QImage strip = ReadPng(shipped); strip.size() == size) {
+            strip.setDevicePixelRatio(panelRatio);
+            return {std::move(strip), true, source};
+        }
+    }
+    auto drawing = std::make_shared<DrawnStrip>(panel, panelRatio);
+    return {drawing->Image(), true, 0, std::move(drawing)};
 }
 
 } // namespace mirelo::platform::qt

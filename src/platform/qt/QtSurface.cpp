@@ -1,16 +1,25 @@
 #include "QtSurface.h"
 
 #include "QtStrip.h"
+#include "game/Levels.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace mirelo::platform::qt {
 
 namespace {
+
+// How much less of the processor the drawing of a strip's remaining tiles gets than
+// the program's own thread.
+constexpr int kBackgroundNice = 10;
 
 // The few colours a board is drawn in; their rows are kept ready.
 constexpr std::size_t kKeptRows = 4;
@@ -78,6 +87,18 @@ struct QtSurface::Pixels {
 
 QtSurface::QtSurface(qreal devicePixelRatio) : ratio_(devicePixelRatio) { SetImage(BlankSurface(devicePixelRatio)); }
 
+QtSurface::~QtSurface() {
+    // The threads are waited for as their futures go.
+    stripWanted_ = true;
+    WindowShown();
+}
+
+void QtSurface::WindowShown() {
+    if (shownSet_) return;
+    shownSet_ = true;
+    shown_.set_value();
+}
+
 void QtSurface::SetImage(QImage image) {
     image_ = std::move(image);
     imageWidth_ = image_.width();
@@ -87,6 +108,10 @@ void QtSurface::SetImage(QImage image) {
 
 void QtSurface::SetStrip(QImage strip) {
     strip_ = std::move(strip);
+    stripRatio_ = strip_.isNull() ? ratio_ : strip_.devicePixelRatio();
+    // Where a tile is a whole number of pixels, tile k lies at k times that.
+    const qreal tile = stripRatio_ * game::kPanelSize;
+    stripPanel_ = std::abs(tile - std::round(tile)) < 1e-9 ? static_cast<int>(std::lround(tile)) : 0;
     stripBits_ = strip_.constBits();
     stripWidth_ = strip_.width();
     stripHeight_ = strip_.height();
@@ -135,7 +160,22 @@ void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, 
     // The usual case, a whole tile from inside the strip to inside the surface.
     const int left = ToDevice(x), top = ToDevice(y);
     const int deviceWidth = ToDevice(x + width) - left, deviceHeight = ToDevice(y + height) - top;
-    const int fromLeft = ToDevice(sourceX), fromTop = ToDevice(sourceY);
+    const int fromLeft = ToStrip(sourceX), fromTop = ToStrip(sourceY);
+    if (drawing_) {
+        // The tiles copied are drawn first, when the strip is still being drawn.
+        const int panel = drawing_->PanelPixels();
+        drawing_->EnsureTiles(fromLeft / panel, (fromLeft + deviceWidth - 1) / panel);
+        if (drawing_->IsComplete()) drawing_.reset();
+    }
+    // A whole panel at a ratio where panels differ by a device pixel from the strip's
+    // tiles: copied so that both of its edges keep their pixels.
+    if (stripPanel_ > 0 && width == game::kPanelSize && height == game::kPanelSize &&
+        (deviceWidth != stripPanel_ || deviceHeight != stripPanel_) && left >= 0 && top >= 0 &&
+        left + deviceWidth <= pixels.width && top + deviceHeight <= pixels.height && fromLeft >= 0 && fromTop >= 0 &&
+        fromLeft + stripPanel_ <= stripWidth_ && fromTop + stripPanel_ <= stripHeight_) {
+        CopyPanelKeepingEdges(pixels, left, top, deviceWidth, deviceHeight, fromLeft, fromTop);
+        return;
+    }
     if (left >= 0 && top >= 0 && left + deviceWidth <= pixels.width && top + deviceHeight <= pixels.height &&
         fromLeft >= 0 && fromTop >= 0 && fromLeft + deviceWidth <= stripWidth_ &&
         fromTop + deviceHeight <= stripHeight_) {
@@ -163,6 +203,25 @@ void QtSurface::CopyFromStrip(int x, int y, int width, int height, int sourceX, 
                   sourceStride, copied.height(), std::size_t(copied.width()) * kPixelBytes);
 }
 
+void QtSurface::CopyPanelKeepingEdges(const Pixels &pixels, int left, int top, int width, int height, int fromLeft,
+                                      int fromTop) {
+    // Up to the middle from the tile's start, the rest from its end: a middle row or
+    // column is repeated or left out.
+    const int firstColumns = std::min(width, stripPanel_) / 2, firstRows = std::min(height, stripPanel_) / 2;
+    const int columnShift = stripPanel_ - width, rowShift = stripPanel_ - height;
+    const std::array<std::array<int, 3>, 2> columnParts{{{0, firstColumns, 0}, {firstColumns, width, columnShift}}};
+    const std::array<std::array<int, 3>, 2> rowParts{{{0, firstRows, 0}, {firstRows, height, rowShift}}};
+    for (const auto &[rowFrom, rowTo, rowOffset] : rowParts)
+        for (const auto &[columnFrom, columnTo, columnOffset] : columnParts) {
+            if (rowTo <= rowFrom || columnTo <= columnFrom) continue;
+            CopyBoardRows(pixels.bits + (top + rowFrom) * pixels.stride + (left + columnFrom) * kPixelBytes,
+                          pixels.stride,
+                          stripBits_ + (fromTop + rowFrom + rowOffset) * stripStride_ +
+                              (fromLeft + columnFrom + columnOffset) * kPixelBytes,
+                          stripStride_, rowTo - rowFrom, std::size_t(columnTo - columnFrom) * kPixelBytes);
+        }
+}
+
 void QtSurface::Refresh() {
     // A request, as Qt prefers: the window paints once when the event loop next runs,
     // which the game returns to as soon as a click or key has been handled; draws made
@@ -170,18 +229,60 @@ void QtSurface::Refresh() {
     if (view_) view_->update();
 }
 
+void QtSurface::UseDrawnStrips(std::filesystem::path programStrip, StripCache cache) {
+    // A read ahead already running reads these: it is let finish first.
+    if (aheadStrip_.valid()) {
+        stripWanted_ = true;
+        aheadStrip_.wait();
+    }
+    programStrip_ = std::move(programStrip);
+    cache_.emplace(std::move(cache));
+}
+
+ProgramStrip QtSurface::ReadStrip(const std::filesystem::path &file, qreal ratio) const {
+    if (cache_ && file == programStrip_) return LoadProgramStripAt(file, ratio, *cache_);
+    return {LoadStripAt(file, ratio)};
+}
+
+void QtSurface::TakeStrip(ProgramStrip strip, qreal ratio) {
+    SetStrip(std::move(strip.image));
+    drawing_ = strip.drawing;
+    if (!strip.made || !cache_ || strip_.isNull()) return;
+    // Finished once the window is shown and written beside the game, with less of the
+    // processor than the program's own thread. None is waited for here: each waits for
+    // the window, which may not be shown yet.
+    std::erase_if(cacheWrites_, [](const std::future<bool> &write) {
+        return write.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    cacheWrites_.push_back(
+        std::async(std::launch::async, [cache = *cache_, ratio, source = strip.source,
+                                        drawing = std::move(strip.drawing), image = strip_, shown = whenShown_] {
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBackgroundNice);
+            shown.wait();
+            if (drawing) drawing->EnsureTiles(0, game::kTileCount - 1);
+            return cache.Write(ratio, source, image);
+        }));
+}
+
 void QtSurface::ReadStripAhead(const std::filesystem::path &file) {
     aheadFile_ = file;
     aheadRatio_ = ratio_;
-    aheadStrip_ = std::async(std::launch::async, [file, ratio = ratio_] { return LoadStripAt(file, ratio); });
+    stripWanted_ = false;
+    aheadStrip_ = std::async(std::launch::async, [this, file, ratio = ratio_] {
+        ProgramStrip strip = ReadStrip(file, ratio);
+        // A strip to draw is drawn from its first tile until the program wants it.
+        if (strip.drawing) strip.drawing->DrawWhile([this] { return !stripWanted_.load(); });
+        return strip;
+    });
 }
 
 bool QtSurface::LoadStrip(const std::filesystem::path &file) {
     stripFile_ = file;
     // What was read ahead is waited for in any case: the thread ends here.
     const bool readAhead = aheadStrip_.valid() && aheadFile_ == file && aheadRatio_ == ratio_;
-    QImage ahead = aheadStrip_.valid() ? aheadStrip_.get() : QImage();
-    SetStrip(readAhead ? std::move(ahead) : LoadStripAt(file, ratio_));
+    stripWanted_ = true;
+    ProgramStrip ahead = aheadStrip_.valid() ? aheadStrip_.get() : ProgramStrip();
+    TakeStrip(readAhead ? std::move(ahead) : ReadStrip(file, ratio_), ratio_);
     return !strip_.isNull();
 }
 
@@ -190,7 +291,7 @@ bool QtSurface::SetDevicePixelRatio(qreal ratio) {
     ratio_ = ratio;
     SetImage(BlankSurface(ratio));
     solidRows_.clear();
-    if (!stripFile_.empty()) SetStrip(LoadStripAt(stripFile_, ratio));
+    if (!stripFile_.empty()) TakeStrip(ReadStrip(stripFile_, ratio), ratio);
     return true;
 }
 

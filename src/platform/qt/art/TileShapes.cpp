@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace mirelo::assets {
+namespace mirelo::art {
 namespace {
 
 QPainterPath Polygon(std::initializer_list<QPointF> points) {
@@ -117,4 +117,4 @@ QPainterPath RawShape(int shape) {
 
 QPainterPath TileShape(int shape) { return RawShape(shape).simplified(); }
 
-} // namespace mirelo::assets
+} // namespace mirelo::art

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace mirelo::assets {
+namespace mirelo::art {
 
 // Marks a word for the game's catalogue; kept here so that this library needs no
 // other (the game's own TrLater does the same).
@@ -74,4 +74,4 @@ struct TileWords {
 };
 TileWords WordsOfTile(int tile);
 
-} // namespace mirelo::assets
+} // namespace mirelo::art

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace mirelo::assets {
+namespace mirelo::art {
 
 namespace {
 
@@ -66,4 +66,4 @@ TileWords WordsOfTile(int tile) {
             kShapeNames[static_cast<std::size_t>(shape)]};
 }
 
-} // namespace mirelo::assets
+} // namespace mirelo::art

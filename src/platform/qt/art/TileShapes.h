@@ -1,7 +1,7 @@
 #pragma once
 #include <QPainterPath>
 
-namespace mirelo::assets {
+namespace mirelo::art {
 
 // The silhouettes of the tiles, in the coordinates of one 32 x 32 tile.
 // Each one is told apart from the others by its outline alone.
@@ -9,4 +9,4 @@ inline constexpr int kShapeCount = 14;
 
 QPainterPath TileShape(int shape);
 
-} // namespace mirelo::assets
+} // namespace mirelo::art
