@@ -127,11 +127,13 @@ constexpr std::array<std::string_view, 11> kClientFaults = {
 };
 // The same, said after the library's words for a request it was reading or answering
 // when the socket went: the client's reset or close, or the shutdown of a connection
-// past its deadline. A local fault (no memory, a bad socket) is still logged.
-constexpr std::array<std::string_view, 3> kClientGone = {
+// past its deadline, or its bytes that are no TLS record. A local fault (no memory, a
+// bad socket) is still logged.
+constexpr std::array<std::string_view, 4> kClientGone = {
     "detected connection closure",
     "The connection was forcibly closed by remote peer",
     "The socket is no longer available for sending",
+    "reading request due to the error: TLS encryption or decryption error",
 };
 
 // Said when the library refuses a connection: at its limit (or one address's), or

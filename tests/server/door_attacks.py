@@ -355,7 +355,18 @@ def over_tls():
         sock.close()
         check(statuses(data) == [status] and closed_after is not None and closed_after < 1,
               f"over TLS, {shape}: answered {statuses(data)}, closed after {closed_after} s")
+    # Bytes that are no TLS record after the handshake: the client's doing, no fault line.
+    for _ in range(50):
+        sock = context.wrap_socket(connect(service.port))
+        sock.sendall(b"GET / HTTP/1.1\r\n")
+        raw = socket.socket(fileno=os.dup(sock.fileno()))
+        raw.sendall(b"\x17\x03\x03\x00\x20" + bytes(32))
+        read_all(raw, 2)
+        raw.close()
+        sock.close()
     service.stop()
+    faults = [line for line in service.errors if " fault: " in line]
+    check(not faults, f"over TLS, 50 records that do not decrypt: {len(faults)} fault lines {faults[:1]!r}")
 
 
 try:
