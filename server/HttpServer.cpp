@@ -125,6 +125,16 @@ constexpr std::array<std::string_view, 11> kClientFaults = {
     "Socket has been disconnected when reading request",
     "Error: received handshake message out of context", // a TLS handshake that failed
 };
+// The same, said after the library's words for a request it was reading or answering
+// when the socket went: the client's reset or close, or the shutdown of a connection
+// past its deadline, or its bytes that are no TLS record. A local fault (no memory, a
+// bad socket) is still logged.
+constexpr std::array<std::string_view, 4> kClientGone = {
+    "detected connection closure",
+    "The connection was forcibly closed by remote peer",
+    "The socket is no longer available for sending",
+    "reading request due to the error: TLS encryption or decryption error",
+};
 
 // Said when the library refuses a connection: at its limit (or one address's), or
 // when accept finds no open file left.
@@ -141,6 +151,8 @@ void LogLibraryFault(std::string line) {
         std::from_chars(line.data() + kAnswered.size(), line.data() + line.size(), refusedRequestLine);
     for (const std::string_view fault : kClientFaults)
         if (line.starts_with(fault)) return;
+    for (const std::string_view gone : kClientGone)
+        if (line.find(gone) != std::string::npos) return;
     while (!line.empty() && line.back() == '\n')
         line.pop_back();
     WriteFault("-", line);

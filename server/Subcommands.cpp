@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "Moderation.h"
+#include "NameRules.h"
 #include "NetworkTag.h"
 #include "Pages.h"
 #include "SecretFile.h"
@@ -232,6 +233,10 @@ Subcommand ParseSubcommand(const std::vector<std::string> &arguments) {
                                        report::ReportId(report::kTotalEntry) + "), not \"" + board + "\"");
         } else if (option == "--name" && filtering) {
             command.name = value();
+            // Matched as names are normalized: what trims to nothing would match every entry.
+            if (NormalizeName(*command.name).value_or(*command.name).empty())
+                throw CommandLineError("--name takes part of a name, not \"" + *command.name +
+                                       "\", which is nothing once trimmed and would match every entry");
         } else if (option == "--from" && filtering) {
             const std::string &address = value();
             if (!NetworkOf(address))

@@ -60,6 +60,9 @@ TEST(Subcommands, TheirArgumentsAndFaults) {
                                                {"hide", "--db", "r", "3", "--from", "127.0.0.1"}, // ids and filters
                                                {"hide", "--db", "r", "3", "--dry-run"},           // dry run of ids
                                                {"list", "--db", "r", "--dry-run"},                //
+                                               {"hide", "--db", "r", "--name", ""},               // every entry
+                                               {"hide", "--db", "r", "--name", " "},              //
+                                               {"unhide", "--db", "r", "--name", "\u200B"},       //
                                                {"hide", "--db", "r", "--from", "127.0.0.0/24"},   // no address
                                                {"hide", "--db", "r", "--from", "localhost"},      //
                                                {"list", "--db", "r", "--since", "2026-12-13"},    // not as list prints

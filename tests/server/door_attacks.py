@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The service's doors attacked from many loopback addresses, bounded in time: heads
 trickled from 70 addresses under the open-file limit of its unit (limits unreadable),
-clients that pipeline pages and never read, ambiguous framing, heads too big for the
+clients that pipeline pages and never read, clients that reset, ambiguous framing, heads too big for the
 HTTP library, a half-close, a keep-alive connection that never ends.
 MIRELO_ATTACK_SCALE=N multiplies the number of non-reading clients (for measuring).
 usage: door_attacks.py MIRELO_RANKING MIRELO_REPORT_URL MIRELO_REFUSE_LIMIT_CALLS"""
@@ -188,6 +188,11 @@ def unit_limits_and_trickled_heads():
     check(first_alive == 0, f"of the first {len(first)} trickling connections {first_alive} open after 12 s")
     service.stop()
     check(not any("Too many open files" in line for line in service.errors), "no accept failed for want of files")
+    # Closing a head past its deadline is the service's own doing, not a fault: a line
+    # for each would let an attacker fill the log.
+    faults = [line for line in service.errors if " fault: " in line]
+    check(not faults, f"{reconnects} heads closed at their deadline wrote {len(faults)} fault lines "
+          f"{faults[:1]!r}")
 
 
 def slow_readers():
@@ -247,6 +252,23 @@ def slow_readers():
           f"{[round(x, 1) if x else x for x in lives]} s")
     check(during - before < 16 * 1024 * scale and after - before < 4 * 1024,
           f"the service's memory: {before // 1024} MB before, {during // 1024} MB during, {after // 1024} MB after")
+
+
+def clients_that_reset():
+    """Clients that ask for pages and reset their connections before the answers are out:
+    their doing, not the service's fault, so no line for each in its log."""
+    service = ranking_lib.Service(binary, os.path.join(workdir, "resets.sqlite"), "--connections-per-address", "0")
+    page = b"GET /kovadir/ranking.php?mode=view&id=0 HTTP/1.1\r\nHost: ranking\r\n\r\n"
+    for _ in range(1000):
+        sock = connect(service.port)
+        sock.sendall(page * 3)
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\0\0\0\0\0\0\0")
+        sock.close()
+    ok = served(service.port, "127.0.0.1")[0]
+    service.stop()
+    faults = [line for line in service.errors if " fault: " in line]
+    check(ok == 5 and not faults, f"1000 clients reset before their answers: {len(faults)} fault lines "
+          f"{faults[:1]!r}, a new client served {ok} of 5")
 
 
 def framing_and_refused_heads():
@@ -333,7 +355,18 @@ def over_tls():
         sock.close()
         check(statuses(data) == [status] and closed_after is not None and closed_after < 1,
               f"over TLS, {shape}: answered {statuses(data)}, closed after {closed_after} s")
+    # Bytes that are no TLS record after the handshake: the client's doing, no fault line.
+    for _ in range(50):
+        sock = context.wrap_socket(connect(service.port))
+        sock.sendall(b"GET / HTTP/1.1\r\n")
+        raw = socket.socket(fileno=os.dup(sock.fileno()))
+        raw.sendall(b"\x17\x03\x03\x00\x20" + bytes(32))
+        read_all(raw, 2)
+        raw.close()
+        sock.close()
     service.stop()
+    faults = [line for line in service.errors if " fault: " in line]
+    check(not faults, f"over TLS, 50 records that do not decrypt: {len(faults)} fault lines {faults[:1]!r}")
 
 
 try:
@@ -347,6 +380,7 @@ try:
             sys.exit(77)
         resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
     framing_and_refused_heads()
+    clients_that_reset()
     over_tls()
     unit_limits_and_trickled_heads()
     slow_readers()
