@@ -1,6 +1,6 @@
 #pragma once
 // mirelo-ranking's command line.
-#include "ServiceLimits.h"
+#include "http/ServiceLimits.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "Subcommands.h"
 
 #include "CommandLine.h"
-#include "Moderation.h"
-#include "NetworkTag.h"
-#include "Pages.h"
-#include "SecretFile.h"
+#include "db/Moderation.h"
+#include "db/NetworkTag.h"
+#include "db/SecretFile.h"
+#include "pages/Pages.h"
 #include "report/ReportEntry.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // mirelo-ranking's subcommands: an operator's work on the database (list, hide,
 // unhide, backup), done while the service runs.
-#include "ReportCheck.h"
+#include "rules/ReportCheck.h"
 
 #include <cstdint>
 #include <filesystem>
