@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mirelo::ranking {
@@ -33,6 +34,8 @@ struct Subcommand {
 
 // Whether the arguments (after the program's name) start with a subcommand's name.
 bool IsSubcommand(const std::vector<std::string> &arguments);
+// The subcommands' names joined by `separator`: "list|hide|unhide|backup".
+std::string SubcommandNames(std::string_view separator);
 
 // Throws CommandLineError naming the fault.
 Subcommand ParseSubcommand(const std::vector<std::string> &arguments);

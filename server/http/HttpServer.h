@@ -54,11 +54,11 @@ public:
 };
 
 struct HttpServerSettings {
-    std::string host = "127.0.0.1";
+    std::string host = kDefaultHost;
     int port = 0;                   // 0: any free port
     std::optional<TlsIdentity> tls; // none: plain HTTP
-    unsigned threads = 4;
-    std::size_t connectionsPerAddress = 16; // 0: no limit
+    unsigned threads = kDefaultThreads;
+    std::size_t connectionsPerAddress = ServiceLimits{}.connectionsPerAddress; // 0: no limit
     std::size_t mostBodyBytes = kMostBodyBytes;
     unsigned connectionLimit = 0; // 0: as many as the process's open files allow
 };

@@ -22,6 +22,10 @@ inline constexpr std::size_t kMostParameters = 100;
 // Requests one keep-alive connection may make; the last answer closes it.
 inline constexpr unsigned kMostRequestsPerConnection = 1000;
 
+// Where and with how many threads the transport serves unless told otherwise.
+inline constexpr char kDefaultHost[] = "127.0.0.1";
+inline constexpr unsigned kDefaultThreads = 4;
+
 struct ServiceLimits {
     std::size_t registrationsPerAddress = 60; // in one window, answered 429 beyond it
     std::chrono::seconds window{3600};

@@ -48,11 +48,21 @@ private:
     std::atomic<std::uint64_t> count_{0};
 };
 
+// Each reason of a refusal with its label in the metrics, in the enum's order: the
+// one list of them, which also sizes their counters.
+constexpr std::array kRefusalNames = {std::pair{Refusal::Token, "token"}, std::pair{Refusal::Name, "name"},
+                                      std::pair{Refusal::Floor, "floor"}, std::pair{Refusal::Limit, "limit"}};
+static_assert([] {
+    for (std::size_t i = 0; i < kRefusalNames.size(); ++i)
+        if (kRefusalNames[i].first != static_cast<Refusal>(i)) return false;
+    return true;
+}());
+
 struct Figures {
     std::mutex requestsMutex;
     std::map<std::pair<std::string, int>, std::uint64_t> requests; // routes and statuses are few
     std::array<std::atomic<std::uint64_t>, 6> registrations{};     // by board
-    std::array<std::atomic<std::uint64_t>, 4> refusals{};
+    std::array<std::atomic<std::uint64_t>, kRefusalNames.size()> refusals{};
     std::atomic<std::int64_t> connections{0};
     std::atomic<std::uint64_t> failedCommits{0};
     Histogram requestDuration;
@@ -64,7 +74,6 @@ Figures &TheFigures() {
     return figures;
 }
 
-constexpr std::array<const char *, 4> kRefusalNames = {"token", "name", "floor", "limit"};
 // The boards as the moderation commands name them: the levels, then the total.
 constexpr std::array<const char *, 6> kBoardNames = {"1", "2", "3", "4", "5", "total"};
 
@@ -112,8 +121,8 @@ std::string PrometheusText() {
     out << "# HELP mirelo_ranking_refusals_total Registrations refused, by reason.\n"
         << "# TYPE mirelo_ranking_refusals_total counter\n";
     for (std::size_t i = 0; i < kRefusalNames.size(); ++i)
-        out << "mirelo_ranking_refusals_total{reason=\"" << kRefusalNames[i] << "\"} " << figures.refusals[i].load()
-            << '\n';
+        out << "mirelo_ranking_refusals_total{reason=\"" << kRefusalNames[i].second << "\"} "
+            << figures.refusals[i].load() << '\n';
     out << "# HELP mirelo_ranking_open_connections Client connections open now.\n"
         << "# TYPE mirelo_ranking_open_connections gauge\n"
         << "mirelo_ranking_open_connections " << figures.connections.load() << '\n'

@@ -7,7 +7,7 @@
 
 namespace mirelo::ranking::metrics {
 
-// Why a registration was refused.
+// Why a registration was refused; Metrics.cpp labels each for the metrics.
 enum class Refusal {
     Token, // a form token that is forged, expired or used before
     Name,  // a name the rules refuse
