@@ -6,14 +6,14 @@
 // peer's address, a line "sign BOARD SCORE EXPIRES" (or anything else), and the form
 // body (the rest, newlines and all). With "sign", the form's token is replaced by one
 // the store's secret signs for that claim, so that names reach the rules and the store.
-#include "ClientAddress.h"
-#include "FormToken.h"
-#include "HttpExchange.h"
-#include "NameRules.h"
-#include "RankingService.h"
-#include "RankingStore.h"
-#include "ReportCheck.h"
-#include "Utf8.h"
+#include "db/RankingStore.h"
+#include "http/ClientAddress.h"
+#include "http/HttpExchange.h"
+#include "pages/RankingService.h"
+#include "rules/FormToken.h"
+#include "rules/NameRules.h"
+#include "rules/ReportCheck.h"
+#include "text/Utf8.h"
 
 #include <charconv>
 #include <cstdint>

@@ -7,7 +7,7 @@
 # desktop entry's names, comment and keywords, and the AppStream metadata's name and
 # summary (its/metainfo.its).
 # mirelo-ranking, the service's pages: the texts marked by PageText, PageFormat and
-# PageTextLater (see server/PageText.h), and the game's words the pages use.
+# PageTextLater (see server/text/PageText.h), and the game's words the pages use.
 math(EXPR _last "${CMAKE_ARGC} - 1")
 set(_pot "${CMAKE_ARGV${_last}}")
 set(_common --from-code=UTF-8 --add-comments=TRANSLATORS: --sort-by-file --package-name=${DOMAIN}
@@ -24,7 +24,7 @@ if(DOMAIN STREQUAL "mirelo")
     "--join-existing|--language=Desktop|--keyword|--keyword=Name|--keyword=GenericName|--keyword=Comment|--keyword=Keywords|packaging/mirelo.desktop.in"
     "--join-existing|--its=po/its/metainfo.its|packaging/mirelo.metainfo.xml.in")
 elseif(DOMAIN STREQUAL "mirelo-ranking")
-  file(GLOB _sources RELATIVE ${SOURCE_ROOT} ${SOURCE_ROOT}/server/*.cpp ${SOURCE_ROOT}/server/*.h)
+  file(GLOB_RECURSE _sources RELATIVE ${SOURCE_ROOT} ${SOURCE_ROOT}/server/*.cpp ${SOURCE_ROOT}/server/*.h)
   list(SORT _sources)
   list(JOIN _sources "|" _sources)
   set(_runs

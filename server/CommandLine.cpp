@@ -1,18 +1,39 @@
 #include "CommandLine.h"
+#include "Subcommands.h"
 
 #include <charconv>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 
 namespace mirelo::ranking {
 
-const std::string kUsage = R"(Usage: mirelo-ranking [options]
+namespace {
+
+// --help says "per hour" of the registration limit's window.
+static_assert(ServiceLimits{}.window == std::chrono::hours(1));
+
+// The text with each "{name}" replaced by its value.
+std::string Filled(std::string text, std::initializer_list<std::pair<std::string_view, std::string>> values) {
+    for (const auto &[name, value] : values)
+        for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+            text.replace(at, name.size(), value);
+    return text;
+}
+
+// The usage with the defaults it describes taken from the command line and the
+// service's limits, so the two cannot disagree.
+std::string Usage() {
+    const CommandLine defaults;
+    return Filled(R"(Usage: mirelo-ranking [options]
 
 The online ranking of Mirelo: takes the time reports the game opens in a browser,
 lets the player register a name, and shows the ranking of each level and that of
 their total.
 
-  --listen HOST:PORT   address to listen on (default 127.0.0.1:8443; port 0 takes
+  --listen HOST:PORT   address to listen on (default {listen}; port 0 takes
                        a free port and prints it)
-  --db FILE            the SQLite database of the rankings (default ranking.sqlite;
+  --db FILE            the SQLite database of the rankings (default {db};
                        created when missing)
   --secret FILE        the secret that signs the name forms, in a file of its own
                        (default: the database's path with .secret added;
@@ -22,15 +43,15 @@ their total.
   --key FILE           its private key (PEM); without --cert and --key the service
                        speaks plain HTTP, for use behind a TLS proxy
   --limit N            registrations one client address (an IPv6 client: its /64
-                       network) may make per hour (default 60; more get 429)
+                       network) may make per hour (default {limit}; more get 429)
   --behind-proxy       take the client address from X-Forwarded-For, as set by
                        the TLS proxy in front (only then)
   --connections-per-address N
                        connections one address may hold open at once (default
-                       16; 0: no limit, the default with --behind-proxy, where
+                       {connections}; 0: no limit, the default with --behind-proxy, where
                        every connection comes from the proxy)
   --threads N          threads that serve the connections, each many at once
-                       (default 4)
+                       (default {threads})
   --quiet              no access log (one line per request on standard output)
   --metrics-listen HOST:PORT
                        serve the counters in the Prometheus text format at
@@ -38,19 +59,25 @@ their total.
                        default; e.g. 127.0.0.1:9101)
   --help               show this text
 
-)" + std::string("A request head (request line and headers) may hold ") +
-                           std::to_string(kMostHeadBytes / 1024) + " KiB, a body " + std::to_string(kMostBodyBytes) +
-                           " bytes; a\nconnection that sends nothing for " + std::to_string(kIdleTimeout.count()) +
-                           R"( s is closed. GET /healthz answers 200 "ok",
+A request head (request line and headers) may hold {head} KiB, a body {body} bytes; a
+connection that sends nothing for {idle} s is closed. GET /healthz answers 200 "ok",
 or 503 with the reason after a failed commit or refused connections. SIGTERM or SIGINT stops the
 service after the answers in progress; SIGHUP reads the certificate and key
 again and serves new connections with them, dropping none.
 
-mirelo-ranking list|hide|unhide|backup ... works on the database, also while
+mirelo-ranking {subcommands} ... works on the database, also while
 the service runs: see mirelo-ranking list --help.
-)";
-
-namespace {
+)",
+                  {{"{listen}", defaults.host + ":" + std::to_string(defaults.port)},
+                   {"{db}", defaults.database.string()},
+                   {"{limit}", std::to_string(defaults.limits.registrationsPerAddress)},
+                   {"{connections}", std::to_string(defaults.limits.connectionsPerAddress)},
+                   {"{threads}", std::to_string(defaults.threads)},
+                   {"{head}", std::to_string(kMostHeadBytes / 1024)},
+                   {"{body}", std::to_string(kMostBodyBytes)},
+                   {"{idle}", std::to_string(kIdleTimeout.count())},
+                   {"{subcommands}", SubcommandNames("|")}});
+}
 
 int Number(const std::string &option, const std::string &text, int least, int most) {
     int value = 0;
@@ -72,6 +99,8 @@ ListenAddress Address(const std::string &option, const std::string &address) {
 }
 
 } // namespace
+
+const std::string kUsage = Usage();
 
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
     CommandLine line;

@@ -1,6 +1,6 @@
 #pragma once
 // mirelo-ranking's command line.
-#include "ServiceLimits.h"
+#include "http/ServiceLimits.h"
 
 #include <filesystem>
 #include <optional>
@@ -16,13 +16,13 @@ struct ListenAddress {
 };
 
 struct CommandLine {
-    std::string host = "127.0.0.1";
+    std::string host = kDefaultHost;
     int port = 8443; // 0: any free port, printed at start
     std::filesystem::path database = "ranking.sqlite";
     std::optional<std::filesystem::path> secret; // default: the database's path with ".secret"
     std::optional<std::filesystem::path> certificate;
     std::optional<std::filesystem::path> privateKey;
-    int threads = 4; // of the HTTP layer, each serving many connections
+    int threads = kDefaultThreads; // of the HTTP layer, each serving many connections
     ServiceLimits limits;
     bool quiet = false;                   // no access log
     std::optional<ListenAddress> metrics; // the private address of the metrics

@@ -1,13 +1,13 @@
 #include "Subcommands.h"
 
 #include "CommandLine.h"
-#include "Moderation.h"
-#include "NameRules.h"
-#include "NetworkTag.h"
-#include "Pages.h"
-#include "SecretFile.h"
+#include "db/Moderation.h"
+#include "db/NetworkTag.h"
+#include "db/SecretFile.h"
 #include "levels/Levels.h"
+#include "pages/Pages.h"
 #include "report/ReportEntry.h"
+#include "rules/NameRules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -60,7 +60,21 @@ Filters (all given must match):
 
 namespace {
 
-constexpr std::string_view kNames[] = {"list", "hide", "unhide", "backup"};
+// Each subcommand's name on the command line, in the order the usage lists them.
+struct SubcommandName {
+    std::string_view name;
+    Subcommand::Kind kind;
+};
+constexpr SubcommandName kSubcommandNames[] = {{"list", Subcommand::Kind::List},
+                                               {"hide", Subcommand::Kind::Hide},
+                                               {"unhide", Subcommand::Kind::Unhide},
+                                               {"backup", Subcommand::Kind::Backup}};
+
+std::optional<Subcommand::Kind> KindOfName(std::string_view name) {
+    for (const auto &[known, kind] : kSubcommandNames)
+        if (name == known) return kind;
+    return std::nullopt;
+}
 
 // A board as list shows it and --board takes it: the level's number, or "total".
 std::string BoardName(Board board) {
@@ -200,16 +214,22 @@ int Run(const Subcommand &command, std::ostream &out) {
 } // namespace
 
 bool IsSubcommand(const std::vector<std::string> &arguments) {
-    return !arguments.empty() && std::find(std::begin(kNames), std::end(kNames), arguments.front()) != std::end(kNames);
+    return !arguments.empty() && KindOfName(arguments.front()).has_value();
+}
+
+std::string SubcommandNames(std::string_view separator) {
+    std::string names;
+    for (const auto &[name, kind] : kSubcommandNames)
+        names.append(names.empty() ? "" : separator).append(name);
+    return names;
 }
 
 Subcommand ParseSubcommand(const std::vector<std::string> &arguments) {
     Subcommand command;
     const std::string &name = arguments.at(0);
-    command.kind = name == "list"     ? Subcommand::Kind::List
-                   : name == "hide"   ? Subcommand::Kind::Hide
-                   : name == "unhide" ? Subcommand::Kind::Unhide
-                                      : Subcommand::Kind::Backup;
+    const auto kind = KindOfName(name);
+    if (!kind) throw CommandLineError("unknown subcommand \"" + name + "\"");
+    command.kind = *kind;
     const bool moderating = command.kind == Subcommand::Kind::Hide || command.kind == Subcommand::Kind::Unhide;
     const bool filtering = moderating || command.kind == Subcommand::Kind::List;
     std::optional<std::filesystem::path> database;

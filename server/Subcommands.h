@@ -1,13 +1,14 @@
 #pragma once
 // mirelo-ranking's subcommands: an operator's work on the database (list, hide,
 // unhide, backup), done while the service runs.
-#include "ReportCheck.h"
+#include "rules/ReportCheck.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mirelo::ranking {
@@ -33,6 +34,8 @@ struct Subcommand {
 
 // Whether the arguments (after the program's name) start with a subcommand's name.
 bool IsSubcommand(const std::vector<std::string> &arguments);
+// The subcommands' names joined by `separator`: "list|hide|unhide|backup".
+std::string SubcommandNames(std::string_view separator);
 
 // Throws CommandLineError naming the fault.
 Subcommand ParseSubcommand(const std::vector<std::string> &arguments);

@@ -1,12 +1,12 @@
 // mirelo-ranking: the online ranking service of Mirelo.
 #include "CommandLine.h"
-#include "HttpServer.h"
-#include "MetricsPage.h"
-#include "RankingService.h"
-#include "RankingStore.h"
-#include "ServiceLog.h"
 #include "Subcommands.h"
-#include "TlsIdentity.h"
+#include "db/RankingStore.h"
+#include "http/HttpServer.h"
+#include "http/ServiceLog.h"
+#include "http/TlsIdentity.h"
+#include "ops/MetricsPage.h"
+#include "pages/RankingService.h"
 
 #include <csignal>
 #include <iostream>

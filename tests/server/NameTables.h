@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "NameRules.h"
+#include "rules/NameRules.h"
 
 namespace mirelo::ranking::testing {
 

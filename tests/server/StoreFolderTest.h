@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of the rankings database share: a folder of their own with the
 // database's path in it, and forms that never run out during a test.
-#include "FormToken.h"
+#include "rules/FormToken.h"
 
 #include <gtest/gtest.h>
 
