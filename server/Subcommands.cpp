@@ -58,6 +58,15 @@ Filters (all given must match):
   --dry-run        hide and unhide only count the entries they would change
 )";
 
+std::string IsoTime(std::int64_t unixSeconds) {
+    const auto time = static_cast<std::time_t>(unixSeconds);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
 namespace {
 
 // Each subcommand's name on the command line, in the order the usage lists them.
@@ -94,15 +103,6 @@ std::int64_t EntryId(const std::string &text) {
     if (fault != std::errc() || end != text.data() + text.size() || id <= 0)
         throw CommandLineError("an entry id is a whole number from 1, not \"" + text + "\"");
     return id;
-}
-
-std::string IsoTime(std::int64_t unixSeconds) {
-    const auto time = static_cast<std::time_t>(unixSeconds);
-    std::tm utc{};
-    gmtime_r(&time, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
 }
 
 // A time as IsoTime writes it, and only so: a time list printed is copied as it is.

@@ -44,6 +44,9 @@ Subcommand ParseSubcommand(const std::vector<std::string> &arguments);
 // 1 a fault of the database, 2 a fault of the command line).
 int RunSubcommand(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &error);
 
+// A registration's time as `list` prints it and --since/--until take it (UTC, ISO 8601).
+std::string IsoTime(std::int64_t unixSeconds);
+
 extern const std::string kSubcommandUsage;
 
 } // namespace mirelo::ranking

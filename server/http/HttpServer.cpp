@@ -269,6 +269,18 @@ struct HttpServer::Glue {
         return exchange.release(); // the request's state; taken back in OnCompleted
     }
 
+    // The handler's page for a refusal; a page that fails to build leaves the status alone.
+    static HttpResponse RefusalPage(HttpServer &server, int status) {
+        HttpResponse response;
+        try {
+            server.handler_.Refuse(status, response);
+        } catch (...) {
+            response = HttpResponse{};
+        }
+        response.status = status;
+        return response;
+    }
+
     // A head refused before the library parses it: each parameter takes a record in
     // the connection's memory, and once that is full the library leaves the client
     // unanswered. The answer goes straight to the socket (through the connection's
@@ -280,13 +292,7 @@ struct HttpServer::Glue {
         if (const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
             exchange.request.peer = AddressText(info->client_addr);
         if (!exchange.peer) return;
-        HttpResponse response;
-        try {
-            server.handler_.Refuse(status, response);
-        } catch (...) {
-            response = HttpResponse{};
-        }
-        response.status = status;
+        const HttpResponse response = RefusalPage(server, status);
         const std::string wire = WireAnswer(response);
         ssize_t sent = -1;
         if (!exchange.peer->Tls()) {
@@ -414,13 +420,7 @@ struct HttpServer::Glue {
 
     // Refuses a request before or instead of its answer; its connection closes after.
     static MHD_Result Refuse(HttpServer &server, MHD_Connection *connection, Exchange &exchange, int status) {
-        HttpResponse response;
-        try {
-            server.handler_.Refuse(status, response);
-        } catch (...) {
-            response = HttpResponse{};
-        }
-        response.status = status;
+        const HttpResponse response = RefusalPage(server, status);
         exchange.closeAfter = true;
         return Queue(connection, exchange, response);
     }

@@ -128,15 +128,6 @@ TEST_F(ModerationTest, AHiddenEntryLeavesEveryPageAndRankAndKeepsItsNameOut) {
                                                "103 " + id + " 荒らし unhide 異議が認められた"}));
 }
 
-std::string IsoTime(std::int64_t unixSeconds) {
-    const auto time = static_cast<std::time_t>(unixSeconds);
-    std::tm utc{};
-    gmtime_r(&time, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
 // A flood from one network, undone in one command with --from and --since: exactly its
 // entries leave the pages and ranks at once, as one line of the log; a dry run first,
 // and unhide with the same filters brings them back.
