@@ -1,60 +1,68 @@
 #include "UnfilteredPng.h"
 
-#include <zlib.h>
+#include <png.h>
 
-#include <array>
-#include <cstdint>
+#include <algorithm>
+#include <cstddef>
 #include <stdexcept>
-#include <string_view>
 
 namespace mirelo::assets {
 
 namespace {
 
-void AppendBigEndian(QByteArray &bytes, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.append(char((value >> shift) & 0xff));
+// libpng's state of one picture being written, released however the writing ends.
+class PngWriting {
+public:
+    PngWriting() : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr)) {
+        if (png_) info_ = png_create_info_struct(png_);
+    }
+    ~PngWriting() { png_destroy_write_struct(&png_, &info_); }
+    PngWriting(const PngWriting &) = delete;
+    PngWriting &operator=(const PngWriting &) = delete;
+
+    png_structp Png() const { return png_; }
+    png_infop Info() const { return info_; }
+
+private:
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+void AppendBytes(png_structp png, png_bytep data, std::size_t length) {
+    static_cast<QByteArray *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(data), qsizetype(length));
 }
 
-void AppendChunk(QByteArray &png, std::string_view type, const QByteArray &data) {
-    AppendBigEndian(png, std::uint32_t(data.size()));
-    const qsizetype start = png.size();
-    png.append(type.data(), qsizetype(type.size()));
-    png.append(data);
-    const auto *checked = reinterpret_cast<const Bytef *>(png.constData() + start);
-    AppendBigEndian(png, std::uint32_t(crc32(0, checked, uInt(png.size() - start))));
+// The bytes go to memory: nothing to flush (libpng's own flush expects a FILE).
+void FlushNothing(png_structp) {}
+
+// libpng reports a fault by a long jump back to the setjmp here, so this function
+// holds nothing that needs a destructor.
+bool WriteUnfiltered(png_structp png, png_infop info, const QImage &rgb) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, png_uint_32(rgb.width()), png_uint_32(rgb.height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 9);
+    // A buffer that holds the whole picture even uncompressed, so the data is one
+    // IDAT chunk rather than one per 8 KiB.
+    const std::size_t rawSize = (std::size_t(rgb.width()) * 3 + 1) * std::size_t(rgb.height());
+    png_set_compression_buffer_size(png, std::clamp<std::size_t>(rawSize, 8192, PNG_UINT_31_MAX));
+    png_write_info(png, info);
+    for (int y = 0; y < rgb.height(); ++y)
+        png_write_row(png, rgb.constScanLine(y));
+    png_write_end(png, nullptr);
+    return true;
 }
 
 } // namespace
 
 QByteArray UnfilteredPng(const QImage &image) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    const qsizetype rowBytes = qsizetype(rgb.width()) * 3;
-
-    // Each row: filter type 0 (none), then its pixels.
-    QByteArray rows;
-    rows.reserve((rowBytes + 1) * rgb.height());
-    for (int y = 0; y < rgb.height(); ++y) {
-        rows.append('\0');
-        rows.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rowBytes);
-    }
-    uLongf packedSize = compressBound(uLong(rows.size()));
-    QByteArray packed(qsizetype(packedSize), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
-                  reinterpret_cast<const Bytef *>(rows.constData()), uLong(rows.size()), Z_BEST_COMPRESSION) != Z_OK)
-        throw std::runtime_error("cannot compress the picture");
-    packed.truncate(qsizetype(packedSize));
-
-    QByteArray header;
-    AppendBigEndian(header, std::uint32_t(rgb.width()));
-    AppendBigEndian(header, std::uint32_t(rgb.height()));
-    // 8 bits, truecolour, deflate, adaptive filtering (each row says none), no interlace.
-    header.append("\x08\x02\x00\x00\x00", 5);
-
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    AppendChunk(png, "IHDR", header);
-    AppendChunk(png, "IDAT", packed);
-    AppendChunk(png, "IEND", {});
+    QByteArray png;
+    const PngWriting writing;
+    if (!writing.Png() || !writing.Info()) throw std::runtime_error("cannot start writing a PNG");
+    png_set_write_fn(writing.Png(), &png, &AppendBytes, &FlushNothing);
+    if (!WriteUnfiltered(writing.Png(), writing.Info(), rgb)) throw std::runtime_error("cannot write the picture");
     return png;
 }
 

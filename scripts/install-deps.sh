@@ -15,8 +15,7 @@ game=(
   cmake g++ make
   qt6-base-dev                 # Widgets, offscreen and xcb platforms, BMP and ICO formats
   pkgconf libcanberra-dev      # the desktop's event sounds (the beep), found with pkg-config
-  libpng-dev                   # the larger picture strips (PNG), decoded directly
-  zlib1g-dev                   # the build tool writes the larger strips' PNG data itself
+  libpng-dev                   # the larger picture strips (PNG), written by the build tool and decoded directly
   libxxhash-dev                # the checksum of the cached picture strips (header only)
   fonts-ipafont-gothic         # Japanese text
   qt6-translations-l10n        # Qt's own texts in the window (edit menus, standard buttons) in Japanese

@@ -8,6 +8,7 @@
 #include "pages/Pages.h"
 #include "report/ReportEntry.h"
 #include "rules/NameRules.h"
+#include "rules/ReportCheck.h"
 
 #include <algorithm>
 #include <charconv>
@@ -83,11 +84,6 @@ std::optional<Subcommand::Kind> KindOfName(std::string_view name) {
     for (const auto &[known, kind] : kSubcommandNames)
         if (name == known) return kind;
     return std::nullopt;
-}
-
-// A board as list shows it and --board takes it: the level's number, or "total".
-std::string BoardName(Board board) {
-    return board == report::kTotalEntry ? std::string("total") : std::to_string(board + 1);
 }
 
 // A board's name as BoardName gives it, or its id as in the ranking's URLs.

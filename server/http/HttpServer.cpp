@@ -2,6 +2,7 @@
 
 #include "OpenFiles.h"
 #include "ServiceLog.h"
+#include "posix/FileDescriptor.h"
 
 #include <gnutls/gnutls.h>
 #include <microhttpd.h>
@@ -37,7 +38,7 @@ constexpr const char *kTlsPriorities = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1
 
 // A listening socket of our own, so its backlog is ours and, when the daemon is
 // replaced, the socket stays open in between.
-int OpenListeningSocket(const std::string &host, int port) {
+posix::FileDescriptor OpenListeningSocket(const std::string &host, int port) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -49,16 +50,16 @@ int OpenListeningSocket(const std::string &host, int port) {
     const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, &::freeaddrinfo);
     int fault = 0;
     for (const addrinfo *address = found; address; address = address->ai_next) {
-        const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) {
+        posix::FileDescriptor fd(::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (!fd.IsOpen()) {
             fault = errno;
             continue;
         }
         const int on = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (::bind(fd, address->ai_addr, address->ai_addrlen) == 0 && ::listen(fd, kListenBacklog) == 0) return fd;
+        ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(fd.Get(), address->ai_addr, address->ai_addrlen) == 0 && ::listen(fd.Get(), kListenBacklog) == 0)
+            return fd;
         fault = errno;
-        ::close(fd);
     }
     throw HttpServerError("cannot listen on " + where + ": " + std::strerror(fault));
 }
@@ -450,17 +451,17 @@ HttpServer::HttpServer(HttpServerSettings settings, HttpHandler &handler)
     connectionLimit_ = settings_.connectionLimit ? settings_.connectionLimit : ConnectionLimitOfFiles();
     tls_ = settings_.tls.has_value();
     guard_ = std::make_unique<ConnectionGuard>(connectionLimit_);
-    listening_ = OpenListeningSocket(settings_.host, settings_.port);
+    // Ours until a daemon has started on it; from then on the daemons close it.
+    posix::FileDescriptor listening = OpenListeningSocket(settings_.host, settings_.port);
+    listening_ = listening.Get();
     port_ = PortOf(listening_);
     // The daemon in service holds the certificate and key: no stale copy stays in the
     // settings once a reload replaces them.
     auto tls = settings_.tls ? std::make_unique<TlsIdentity>(std::move(*settings_.tls)) : nullptr;
     settings_.tls.reset();
     current_ = Start(std::move(tls));
-    if (!current_.daemon) {
-        ::close(listening_);
-        throw HttpServerError("cannot serve on " + settings_.host + ":" + std::to_string(port_));
-    }
+    if (!current_.daemon) throw HttpServerError("cannot serve on " + settings_.host + ":" + std::to_string(port_));
+    listening_ = listening.Release();
     retirer_ = std::jthread([this](std::stop_token stop) { RetireIdleDaemons(stop); });
 }
 

@@ -1,5 +1,8 @@
 #include "Metrics.h"
 
+#include "levels/LevelCount.h"
+#include "rules/ReportCheck.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -60,8 +63,8 @@ static_assert([] {
 
 struct Figures {
     std::mutex requestsMutex;
-    std::map<std::pair<std::string, int>, std::uint64_t> requests; // routes and statuses are few
-    std::array<std::atomic<std::uint64_t>, 6> registrations{};     // by board
+    std::map<std::pair<std::string, int>, std::uint64_t> requests;               // routes and statuses are few
+    std::array<std::atomic<std::uint64_t>, levels::kEntryCount> registrations{}; // by board
     std::array<std::atomic<std::uint64_t>, kRefusalNames.size()> refusals{};
     std::atomic<std::int64_t> connections{0};
     std::atomic<std::uint64_t> failedCommits{0};
@@ -73,9 +76,6 @@ Figures &TheFigures() {
     static Figures figures;
     return figures;
 }
-
-// The boards as the moderation commands name them: the levels, then the total.
-constexpr std::array<const char *, 6> kBoardNames = {"1", "2", "3", "4", "5", "total"};
 
 } // namespace
 
@@ -115,8 +115,9 @@ std::string PrometheusText() {
     // Every board from the start, so a rate of an unused board is 0, not missing.
     out << "# HELP mirelo_ranking_registrations_total Names registered, by board.\n"
         << "# TYPE mirelo_ranking_registrations_total counter\n";
-    for (std::size_t i = 0; i < kBoardNames.size(); ++i)
-        out << "mirelo_ranking_registrations_total{board=\"" << kBoardNames[i] << "\"} "
+    // Labelled as the moderation commands name the boards.
+    for (std::size_t i = 0; i < figures.registrations.size(); ++i)
+        out << "mirelo_ranking_registrations_total{board=\"" << BoardName(static_cast<Board>(i)) << "\"} "
             << figures.registrations[i].load() << '\n';
     out << "# HELP mirelo_ranking_refusals_total Registrations refused, by reason.\n"
         << "# TYPE mirelo_ranking_refusals_total counter\n";

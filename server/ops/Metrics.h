@@ -16,7 +16,8 @@ enum class Refusal {
 };
 
 void CountRefusal(Refusal reason);
-// A name registered on a board (0 to 4 the levels, 5 the total).
+// A name registered on a board (a Board of rules/ReportCheck.h: the levels, then the
+// total at levels::kTotalEntry).
 void CountRegistration(int board);
 // One answered request: its route ("report", "ranking", "register", ...), its status
 // and the time from its first byte to its last byte out.

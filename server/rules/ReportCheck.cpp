@@ -17,6 +17,10 @@ std::optional<Board> BoardOfId(std::string_view id) {
     return std::nullopt;
 }
 
+std::string BoardName(Board board) {
+    return board == report::kTotalEntry ? std::string("total") : std::to_string(board + 1);
+}
+
 std::int32_t MostScoreOf(Board board) {
     return board == report::kTotalEntry ? store::besttime::kTimeMask * levels::kLevelCount : store::besttime::kTimeMask;
 }

@@ -26,6 +26,8 @@ public:
     // Closes now and reports the result, so that a failed close of a written
     // file is not lost. Returns 0 or the errno value.
     int Close();
+    // Gives the descriptor up without closing it, to an owner that closes it itself.
+    [[nodiscard]] int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;
