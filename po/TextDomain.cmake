@@ -9,6 +9,8 @@
 # extraction the catalogue test repeats), upper case, in the caller's scope.
 function(mirelo_text_domain domain prefix)
   string(TOUPPER ${prefix} _var)
+  # A language added to LINGUAS configures again, so its catalogue is built.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LINGUAS)
   file(STRINGS LINGUAS _linguas REGEX "^[^#]")
   file(RELATIVE_PATH _pot ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${domain}.pot)
 
