@@ -24,7 +24,9 @@ execute_process(COMMAND ${MIRELO_DATE} -u -d "${_released}" +%s
   OUTPUT_VARIABLE MIRELO_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 configure_file(${_debian}/copyright.in copyright @ONLY)
-# Every entry signed by the maintainer the build names.
+# Every entry signed by the maintainer the build names; read at configure time, so
+# an edited changelog configures again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_debian}/changelog)
 file(READ ${_debian}/changelog _changelog)
 string(REGEX REPLACE "\n -- [^\n]*>  " "\n -- ${MIRELO_MAINTAINER}  " _changelog "${_changelog}")
 set(_signed ${CMAKE_CURRENT_BINARY_DIR}/changelog)
