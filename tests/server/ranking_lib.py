@@ -5,6 +5,7 @@ import http.client
 import os
 import re
 import signal
+import socket
 import subprocess
 import threading
 import urllib.parse
@@ -51,6 +52,16 @@ class Service:
 
 def connection(port):
     return http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+
+
+def connect(port, source="127.0.0.1", timeout=5):
+    """A plain socket to the service on `port`, from the loopback address `source`."""
+    return socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0))
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return int(re.search(r"VmRSS:\s+(\d+) kB", status.read()).group(1))
 
 
 def path_of(url):
