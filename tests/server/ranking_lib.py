@@ -8,6 +8,7 @@ import signal
 import socket
 import subprocess
 import threading
+import time
 import urllib.parse
 
 
@@ -38,6 +39,14 @@ class Service:
     def _collect(stream, lines):
         for line in stream:
             lines.append(line.rstrip("\n"))
+
+    def metrics_port(self, seconds=5):
+        """The port of the metrics, from the line the service prints once it serves
+        them (started with --metrics-listen 127.0.0.1:0)."""
+        deadline = time.monotonic() + seconds
+        while not any("metrics on" in line for line in self.output) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        return int(re.search(r"127\.0\.0\.1:(\d+)/metrics", " ".join(self.output)).group(1))
 
     def kill(self):
         if self.process.poll() is None:
