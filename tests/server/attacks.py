@@ -14,6 +14,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ranking_lib  # noqa: E402
+from ranking_lib import connect, rss_kib  # noqa: E402
 
 binary, tool = sys.argv[1], sys.argv[2]
 workdir = tempfile.mkdtemp(prefix="mirelo-attacks-")
@@ -24,15 +25,6 @@ def check(condition, message):
     print(("ok   " if condition else "FAIL ") + message)
     if not condition:
         failures.append(message)
-
-
-def rss_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        return int(re.search(r"VmRSS:\s+(\d+) kB", status.read()).group(1))
-
-
-def connect(port, source="127.0.0.1", timeout=5):
-    return socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0))
 
 
 def read_answers(sock, count):

@@ -19,6 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ranking_lib  # noqa: E402
+from ranking_lib import connect, rss_kib  # noqa: E402
 
 binary, tool, refuse_limit_calls = sys.argv[1], sys.argv[2], sys.argv[3]
 scale = float(os.environ.get("MIRELO_ATTACK_SCALE", "1"))
@@ -31,10 +32,6 @@ def check(condition, message):
     print(("ok   " if condition else "FAIL ") + message, flush=True)
     if not condition:
         failures.append(message)
-
-
-def connect(port, source="127.0.0.1", timeout=5):
-    return socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0))
 
 
 def read_all(sock, seconds=12):
@@ -110,11 +107,6 @@ def tcp_memory_mib():
     """The kernel's memory for TCP, all sockets of the machine."""
     with open("/proc/net/sockstat") as sockstat:
         return int(re.search(r"TCP:.* mem (\d+)", sockstat.read()).group(1)) * 4096 // (1024 * 1024)
-
-
-def rss_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        return int(re.search(r"VmRSS:\s+(\d+) kB", status.read()).group(1))
 
 
 def served(port, source, count=5):

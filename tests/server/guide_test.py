@@ -7,7 +7,6 @@ import re
 import shutil
 import sys
 import tempfile
-import time
 import urllib.request
 
 import yaml
@@ -39,10 +38,7 @@ named = {(name, label) for rule in rules
 work = tempfile.mkdtemp(prefix="mirelo-guide-")
 service = ranking_lib.Service(binary, os.path.join(work, "ranking.sqlite"), "--metrics-listen", "127.0.0.1:0")
 try:
-    deadline = time.monotonic() + 5
-    while not any("metrics on" in line for line in service.output) and time.monotonic() < deadline:
-        time.sleep(0.02)
-    url = re.search(r"http://127\.0\.0\.1:\d+/metrics", " ".join(service.output)).group(0)
+    url = f"http://127.0.0.1:{service.metrics_port()}/metrics"
     metrics = urllib.request.urlopen(url, timeout=10).read().decode()
 finally:
     service.stop()

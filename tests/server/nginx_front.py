@@ -14,6 +14,8 @@ import subprocess
 import tempfile
 import time
 
+import ranking_lib
+
 NOBODY = 65534
 NGINX = "/usr/sbin/nginx"
 MAIN_SETTINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -168,8 +170,7 @@ http {{
         total = 0
         for pid in self.pids():
             try:
-                with open(f"/proc/{pid}/status") as f:
-                    total += int(re.search(r"VmRSS:\s+(\d+) kB", f.read()).group(1))
+                total += ranking_lib.rss_kib(pid)
             except (OSError, AttributeError):
                 pass
         return total

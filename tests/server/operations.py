@@ -75,8 +75,7 @@ def failing_disk():
         return
     service = ranking_lib.Service(binary, os.path.join(disk, "ranking.sqlite"), "--metrics-listen", "127.0.0.1:0",
                                   wrapper=mount)
-    wait_for(lambda: any("metrics on" in line for line in service.output))
-    metrics_port = int(re.search(r"127\.0\.0\.1:(\d+)/metrics", " ".join(service.output)).group(1))
+    metrics_port = service.metrics_port()
     inside = ["nsenter", "--target", str(service.process.pid), "--mount"]
     filler = os.path.join(disk, "filler")
     conn = ranking_lib.connection(service.port)
@@ -108,8 +107,7 @@ def failing_disk():
 try:
     db = os.path.join(workdir, "ranking.sqlite")
     service = ranking_lib.Service(binary, db, "--metrics-listen", "127.0.0.1:0")
-    wait_for(lambda: any("metrics on" in line for line in service.output))
-    metrics_port = int(re.search(r"127\.0\.0\.1:(\d+)/metrics", " ".join(service.output)).group(1))
+    metrics_port = service.metrics_port()
     before = scrape(metrics_port)
 
     # A keep-alive connection: a report, its registration, a name refused, a form

@@ -5,8 +5,10 @@ import http.client
 import os
 import re
 import signal
+import socket
 import subprocess
 import threading
+import time
 import urllib.parse
 
 
@@ -38,6 +40,14 @@ class Service:
         for line in stream:
             lines.append(line.rstrip("\n"))
 
+    def metrics_port(self, seconds=5):
+        """The port of the metrics, from the line the service prints once it serves
+        them (started with --metrics-listen 127.0.0.1:0)."""
+        deadline = time.monotonic() + seconds
+        while not any("metrics on" in line for line in self.output) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        return int(re.search(r"127\.0\.0\.1:(\d+)/metrics", " ".join(self.output)).group(1))
+
     def kill(self):
         if self.process.poll() is None:
             self.process.kill()
@@ -51,6 +61,16 @@ class Service:
 
 def connection(port):
     return http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+
+
+def connect(port, source="127.0.0.1", timeout=5):
+    """A plain socket to the service on `port`, from the loopback address `source`."""
+    return socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0))
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return int(re.search(r"VmRSS:\s+(\d+) kB", status.read()).group(1))
 
 
 def path_of(url):

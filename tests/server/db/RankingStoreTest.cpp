@@ -25,6 +25,16 @@ namespace {
 
 class RankingStoreTest : public StoreFolderTest {
 protected:
+    // Writes the database of an older version, from its statements in `fixture`.
+    void CreateFromFixture(const char *fixture, int version) const {
+        std::ifstream statements(std::string(MIRELO_SERVER_FIXTURES "/") + fixture);
+        std::stringstream sql;
+        sql << statements.rdbuf();
+        Connection old(file);
+        Execute(old.db, sql.str().c_str());
+        ASSERT_EQ(SchemaVersionOf(old.db), version);
+    }
+
     static std::vector<std::string> Names(RankingStore &store, Board board) {
         std::vector<std::string> names;
         for (const RankedEntry &entry : store.Top(board, 1000))
@@ -268,14 +278,7 @@ TEST_F(RankingStoreTest, AnUnusableFileIsAStoreError) {
 // upgraded in place, every name keeps its best row, used forms stay used, and its
 // secret moves out to the secret file once.
 TEST_F(RankingStoreTest, AFirstVersionDatabaseIsUpgradedAndItsSecretMovedOut) {
-    {
-        std::ifstream fixture(MIRELO_SERVER_FIXTURES "/ranking-version1.sql");
-        std::stringstream sql;
-        sql << fixture.rdbuf();
-        Connection old(file);
-        Execute(old.db, sql.str().c_str());
-        ASSERT_EQ(SchemaVersionOf(old.db), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(CreateFromFixture("ranking-version1.sql", 1));
     Secret legacy{};
     for (std::size_t i = 0; i < legacy.size(); ++i)
         legacy[i] = static_cast<std::uint8_t>(i);
@@ -322,14 +325,7 @@ TEST_F(RankingStoreTest, AFirstVersionDatabaseIsUpgradedAndItsSecretMovedOut) {
 // A database of the third version gains the entries' networks (none for its own
 // entries) and the log of selections, keeping its rows, hidden flags and log lines.
 TEST_F(RankingStoreTest, AThirdVersionDatabaseGainsTheNetworksOfEntries) {
-    {
-        std::ifstream fixture(MIRELO_SERVER_FIXTURES "/ranking-version3.sql");
-        std::stringstream sql;
-        sql << fixture.rdbuf();
-        Connection old(file);
-        Execute(old.db, sql.str().c_str());
-        ASSERT_EQ(SchemaVersionOf(old.db), 3);
-    }
+    ASSERT_NO_FATAL_FAILURE(CreateFromFixture("ranking-version3.sql", 3));
     {
         RankingStore store(file);
         EXPECT_EQ(Names(store, 0), std::vector<std::string>{"山田 83123"});
