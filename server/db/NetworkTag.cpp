@@ -1,10 +1,8 @@
 #include "NetworkTag.h"
 
 #include <arpa/inet.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 namespace mirelo::ranking {
@@ -44,14 +42,10 @@ std::optional<NetworkTag> NetworkTagOf(const Secret &secret, std::string_view ad
     const std::optional<Network> network = NetworkBytesOf(address);
     if (!network) return std::nullopt;
     // A label of its own, so the tag can never equal a MAC the secret makes elsewhere.
-    std::vector<std::uint8_t> message{'n', 'e', 't', 'w', 'o', 'r', 'k', ':'};
-    message.insert(message.end(), network->bytes.begin(), network->bytes.end());
-    std::array<std::uint8_t, 32> mac{};
-    std::size_t length = 0;
-    if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, secret.data(), secret.size(), message.data(),
-                   message.size(), mac.data(), mac.size(), &length) ||
-        length != mac.size())
-        throw std::runtime_error("OpenSSL computed no HMAC-SHA-256");
+    constexpr std::string_view kLabel = "network:";
+    std::vector<std::uint8_t> message(kLabel.size() + network->bytes.size());
+    std::copy(network->bytes.begin(), network->bytes.end(), std::copy(kLabel.begin(), kLabel.end(), message.begin()));
+    const auto mac = HmacSha256(secret, message);
     NetworkTag tag{};
     std::copy_n(mac.begin(), tag.size(), tag.begin());
     return tag;

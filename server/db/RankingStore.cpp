@@ -44,7 +44,6 @@ RankingStore::RankingStore(const std::filesystem::path &file, const std::optiona
 }
 
 void RankingStore::IndexLookalikes() {
-    lookalikes_.Clear();
     Use names(writer_->Prepared("SELECT board, name FROM entries"));
     while (names.Step() == SQLITE_ROW) {
         const std::string name = names.Text(1);

@@ -88,6 +88,11 @@ std::string AddressText(const sockaddr *address) {
     return {};
 }
 
+std::string ClientAddressOf(MHD_Connection *connection) {
+    const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    return info ? AddressText(info->client_addr) : std::string();
+}
+
 // Open files kept for the database, the logs, the metrics listener and its clients,
 // and a second daemon while a certificate is reloaded.
 constexpr unsigned kReservedFiles = 128;
@@ -282,16 +287,20 @@ struct HttpServer::Glue {
         return response;
     }
 
+    // A request whose head was never parsed, named for the logs by its target's path.
+    static void NameUnparsed(MHD_Connection *connection, Exchange &exchange) {
+        exchange.request.method = "-";
+        exchange.request.path = exchange.target.substr(0, exchange.target.find('?'));
+        exchange.request.peer = ClientAddressOf(connection);
+    }
+
     // A head refused before the library parses it: each parameter takes a record in
     // the connection's memory, and once that is full the library leaves the client
     // unanswered. The answer goes straight to the socket (through the connection's
     // TLS session when it has one), which then closes.
     static void AnswerAtOnce(HttpServer &server, MHD_Connection *connection, Exchange &exchange, int status) {
         exchange.answered = true;
-        exchange.request.method = "-";
-        exchange.request.path = exchange.target.substr(0, exchange.target.find('?'));
-        if (const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
-            exchange.request.peer = AddressText(info->client_addr);
+        NameUnparsed(connection, exchange);
         if (!exchange.peer) return;
         const HttpResponse response = RefusalPage(server, status);
         const std::string wire = WireAnswer(response);
@@ -330,11 +339,7 @@ struct HttpServer::Glue {
             const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_HTTP_STATUS);
             if (!info || info->http_status == 0) return; // cut before it was whole: no request
             exchange->status = static_cast<int>(info->http_status);
-            exchange->request.method = "-";
-            exchange->request.path = exchange->target.substr(0, exchange->target.find('?'));
-            if (const MHD_ConnectionInfo *client =
-                    MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
-                exchange->request.peer = AddressText(client->client_addr);
+            NameUnparsed(connection, *exchange);
         }
         const HttpOutcome outcome{exchange->target, exchange->status, exchange->bytes, exchange->began,
                                   std::chrono::steady_clock::now() - exchange->start};
@@ -371,8 +376,7 @@ struct HttpServer::Glue {
         request.id = NextRequestId();
         request.method = "-";
         request.path = "-";
-        if (const MHD_ConnectionInfo *client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
-            request.peer = AddressText(client->client_addr);
+        request.peer = ClientAddressOf(connection);
         const HttpOutcome outcome{"-", status, 0, std::chrono::system_clock::now(), {}};
         try {
             server.handler_.Completed(request, outcome);
@@ -408,8 +412,7 @@ struct HttpServer::Glue {
         request.path = url;
         MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &AddField, &request.headers);
         MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, &AddField, &request.query);
-        if (const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
-            request.peer = AddressText(info->client_addr);
+        request.peer = ClientAddressOf(connection);
     }
 
     static MHD_Result AddField(void *fields, MHD_ValueKind, const char *name, std::size_t nameSize, const char *value,

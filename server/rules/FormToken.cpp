@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::uint8_t kVersion = 1;
 constexpr std::size_t kClaimBytes = 1 + 1 + 4 + 8 + std::tuple_size_v<Nonce>;
-constexpr std::size_t kMacBytes = 32;
 constexpr std::string_view kBase64Url = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 template <std::size_t N>
@@ -39,9 +38,11 @@ std::vector<std::uint8_t> ClaimBytes(const FormClaim &claim) {
     return bytes;
 }
 
-// HMAC-SHA-256 keyed once per thread and key. OpenSSL's one-shot HMAC() looks the
-// algorithms up again at every call: a tenth of a report page's time.
-std::array<std::uint8_t, kMacBytes> Mac(const Secret &secret, const std::vector<std::uint8_t> &bytes) {
+} // namespace
+
+// Keyed once per thread and key. OpenSSL's one-shot HMAC() looks the algorithms up
+// again at every call: a tenth of a report page's time.
+std::array<std::uint8_t, kMacBytes> HmacSha256(const Secret &secret, const std::vector<std::uint8_t> &bytes) {
     struct Keyed {
         Secret key{};
         std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> context{nullptr, &EVP_MAC_CTX_free};
@@ -70,6 +71,8 @@ std::array<std::uint8_t, kMacBytes> Mac(const Secret &secret, const std::vector<
         throw std::runtime_error("HMAC failed");
     return mac;
 }
+
+namespace {
 
 std::string Base64Url(const std::vector<std::uint8_t> &bytes) {
     std::string text;
@@ -132,7 +135,7 @@ Nonce NewNonce() {
 
 std::string IssueFormToken(const Secret &secret, const FormClaim &claim) {
     std::vector<std::uint8_t> bytes = ClaimBytes(claim);
-    const auto mac = Mac(secret, bytes);
+    const auto mac = HmacSha256(secret, bytes);
     bytes.insert(bytes.end(), mac.begin(), mac.end());
     return Base64Url(bytes);
 }
@@ -142,7 +145,7 @@ std::optional<FormClaim> CheckFormToken(const Secret &secret, std::string_view t
     const auto bytes = FromBase64Url(token);
     if (!bytes || bytes->size() != kClaimBytes + kMacBytes || (*bytes)[0] != kVersion) return std::nullopt;
     const std::vector<std::uint8_t> claimBytes(bytes->begin(), bytes->begin() + kClaimBytes);
-    const auto mac = Mac(secret, claimBytes);
+    const auto mac = HmacSha256(secret, claimBytes);
     if (CRYPTO_memcmp(mac.data(), bytes->data() + kClaimBytes, kMacBytes) != 0) return std::nullopt;
 
     FormClaim claim;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirelo::ranking {
 
@@ -31,6 +32,10 @@ struct FormClaim {
 // Random bytes from OpenSSL's generator; throws when it cannot give any.
 Secret NewSecret();
 Nonce NewNonce();
+
+// HMAC-SHA-256 of the bytes with the secret as its key.
+inline constexpr std::size_t kMacBytes = 32;
+std::array<std::uint8_t, kMacBytes> HmacSha256(const Secret &secret, const std::vector<std::uint8_t> &bytes);
 
 // URL-safe text (base64url of the claim and its HMAC-SHA256).
 std::string IssueFormToken(const Secret &secret, const FormClaim &claim);

@@ -11,7 +11,6 @@ namespace mirelo::ranking {
 
 class LookalikeIndex {
 public:
-    void Clear() { names_.clear(); }
     // False when the board had that name already.
     bool Add(Board board, const std::string &key, const std::string &name);
     void Remove(Board board, const std::string &key, const std::string &name);
