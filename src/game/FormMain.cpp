@@ -151,14 +151,15 @@ BoardGrid FormMain::ShownBoard() const {
 void FormMain::Draw(bool newBoard) {
     if (newBoard) focus_.cell = {};
     const std::optional<CellPos> ring = focus_.ringShown ? std::optional(focus_.cell) : std::nullopt;
-    DrawBoard(ShownBoard(), platform_.surface, ring);
-    PublishCells(newBoard);
+    const BoardGrid shown = ShownBoard();
+    DrawBoard(shown, platform_.surface, ring);
+    PublishCells(shown, newBoard);
 }
 
-void FormMain::PublishCells(bool newBoard) {
+void FormMain::PublishCells(const BoardGrid &shown, bool newBoard) {
     platform::AccessibleBoard &access = platform_.access;
-    access.ShowCells(BoardName(), board_.Cols(), board_.Rows(),
-                     DescribeCells(board_, ShownBoard(), preview_, play_, access), newBoard);
+    access.ShowCells(BoardName(), board_.Cols(), board_.Rows(), DescribeCells(board_, shown, preview_, play_, access),
+                     newBoard);
     if (newBoard) access.SetFocusCell(focus_.cell.col, focus_.cell.row);
 }
 

@@ -74,7 +74,7 @@ private:
     // assistive technology what changed; a new board also takes the focus to the
     // top-left panel.
     void Draw(bool newBoard = false);
-    void PublishCells(bool newBoard);
+    void PublishCells(const BoardGrid &shown, bool newBoard);
     void MoveFocusTo(CellPos cell);
     void ShowPopupMenuFromKeyboard();
     void CompleteGame();

@@ -1,13 +1,6 @@
 #include "TimeText.h"
 
-#include <string>
-
 namespace mirelo::levels {
-
-std::u16string DecimalText(std::int64_t value) {
-    const std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
 
 std::u16string FormatTime(std::int32_t ms, std::u16string_view format) {
     const std::int64_t t = ms;

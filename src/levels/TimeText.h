@@ -18,7 +18,4 @@ std::u16string FormatTime(std::int32_t ms);
 // The time written by a translation of kTimeFormat (the ranking service's pages).
 std::u16string FormatTime(std::int32_t ms, std::u16string_view format);
 
-// Plain decimal digits of a number, with a leading "-" for a negative one.
-std::u16string DecimalText(std::int64_t value);
-
 } // namespace mirelo::levels
